@@ -1,0 +1,27 @@
+# Build settings: no settings file is read at run time. Development defaults point at the stand-in
+# servers on loopback; a release build overrides them on the cmake command line.
+set(QELK_BASE_URL "http://127.0.0.1:8091" CACHE STRING "Courier server base address (http:// or https://)")
+set(QELK_APP_CODE "QELKAPP01" CACHE STRING "App code of the request signature (9 characters)")
+set(QELK_DIGEST_SECRET "s3cr8key" CACHE STRING "Digest secret of the request signature (8 characters)")
+set(QELK_PHONE_KEY "3520481006" CACHE STRING "Default phoneKey of request records")
+set(QELK_MAP_KEY "devmapkey0001" CACHE STRING "Map-service access key")
+set(QELK_MAP_URL "http://127.0.0.1:8091/map" CACHE STRING "Map-service base address")
+set(QELK_HOTLINE "4008001234" CACHE STRING "Customer-service hotline number")
+set(QELK_STORE_ID "900100200" CACHE STRING "The app's store identifier")
+set(QELK_STORE_LOOKUP_URL "http://127.0.0.1:8091/lookup?id=" CACHE STRING "Store lookup address; the store identifier is appended")
+set(QELK_STORE_PAGE_URL "http://127.0.0.1:8091/app/id" CACHE STRING "Store page address; the store identifier is appended")
+set(QELK_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "Installed version shown and compared with the store")
+
+string(LENGTH "${QELK_APP_CODE}" _len)
+if(NOT _len EQUAL 9)
+  message(FATAL_ERROR "QELK_APP_CODE must be exactly 9 characters; \"${QELK_APP_CODE}\" has ${_len}.")
+endif()
+string(LENGTH "${QELK_DIGEST_SECRET}" _len)
+if(NOT _len EQUAL 8)
+  message(FATAL_ERROR "QELK_DIGEST_SECRET must be exactly 8 characters; it has ${_len}.")
+endif()
+if(NOT QELK_BASE_URL MATCHES "^https?://[^/]+$")
+  message(FATAL_ERROR "QELK_BASE_URL must be http:// or https:// followed by a host (and port), with no path: \"${QELK_BASE_URL}\".")
+endif()
+
+configure_file(${PROJECT_SOURCE_DIR}/config/BuildSettings.h.in ${PROJECT_BINARY_DIR}/generated/BuildSettings.h @ONLY)

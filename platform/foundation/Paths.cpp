@@ -1,0 +1,83 @@
+#include "platform/foundation/Paths.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+#include "BuildSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+namespace {
+struct Overrides {
+    std::mutex mutex;
+    std::optional<fs::path> documents, config, resources;
+};
+Overrides& overrides() {
+    static Overrides o;
+    return o;
+}
+
+fs::path xdgDir(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    fs::path base;
+    if (value != nullptr && *value == '/') {
+        base = value;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = fs::path(home != nullptr && *home != '\0' ? home : "/tmp") / fallback;
+    }
+    return base / build_settings::kAppName;
+}
+
+fs::path ensure(fs::path dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+fs::path executableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path();
+}
+}  // namespace
+
+fs::path Paths::documents() {
+    std::lock_guard lock(overrides().mutex);
+    return ensure(overrides().documents.value_or(xdgDir("XDG_DATA_HOME", ".local/share")));
+}
+
+fs::path Paths::config() {
+    std::lock_guard lock(overrides().mutex);
+    return ensure(overrides().config.value_or(xdgDir("XDG_CONFIG_HOME", ".config")));
+}
+
+fs::path Paths::resources() {
+    std::lock_guard lock(overrides().mutex);
+    return overrides().resources.value_or(executableDir());
+}
+
+void Paths::setDocuments(fs::path dir) {
+    std::lock_guard lock(overrides().mutex);
+    overrides().documents = std::move(dir);
+}
+void Paths::setConfig(fs::path dir) {
+    std::lock_guard lock(overrides().mutex);
+    overrides().config = std::move(dir);
+}
+void Paths::setResources(fs::path dir) {
+    std::lock_guard lock(overrides().mutex);
+    overrides().resources = std::move(dir);
+}
+void Paths::reset() {
+    std::lock_guard lock(overrides().mutex);
+    overrides().documents.reset();
+    overrides().config.reset();
+    overrides().resources.reset();
+}
+
+}  // namespace plat

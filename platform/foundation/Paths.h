@@ -1,0 +1,26 @@
+#pragma once
+// Where the app keeps its files: the documents folder (the database copy), the config folder (user
+// defaults) and the resource folder (the bundle beside the executable). Each can be overridden, which
+// tests do with temporary folders.
+
+#include <filesystem>
+
+namespace plat {
+
+class Paths {
+public:
+    // $XDG_DATA_HOME/<app> (default ~/.local/share/<app>); created on first use.
+    static std::filesystem::path documents();
+    // $XDG_CONFIG_HOME/<app> (default ~/.config/<app>); created on first use.
+    static std::filesystem::path config();
+    // The folder that holds Bund.bundle: the executable's own folder unless overridden.
+    static std::filesystem::path resources();
+
+    static void setDocuments(std::filesystem::path dir);
+    static void setConfig(std::filesystem::path dir);
+    static void setResources(std::filesystem::path dir);
+    // Forgets every override.
+    static void reset();
+};
+
+}  // namespace plat

@@ -1,0 +1,90 @@
+#pragma once
+// The main run loop: posted work and timers on one thread, read against the process clock.
+// In the app the loop waits for the next timer or an outside wake-up (window events); in tests the
+// clock is a ManualClock and advance() fires what falls due, in time order, without sleeping.
+//
+// Contract (implemented in RunLoop.cpp):
+//  - post(fn) queues fn; it runs on the next drain(), in posting order. Safe from any thread.
+//  - addTimer(fireAt, interval, fn): one-shot when interval <= 0, else repeating every interval.
+//    Due timers fire in fire-time order; equal times fire in the order they were added.
+//  - advance(dt) (manual clock only): repeatedly takes the earliest timer due at or before now+dt,
+//    moves the clock to its fire time, fires it, drains posted work; finally sets the clock to now+dt
+//    and drains once more. Work posted from other threads is drained too.
+//  - runOnce(maxWait) (system clock): drains, fires due timers, then waits up to maxWait or until
+//    the next timer or a wake() from another thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/foundation/Clock.h"
+
+namespace plat {
+
+using TimerId = std::uint64_t;
+
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    // Work to run on the loop's thread at its next drain.
+    void post(std::function<void()> work);
+    // Runs every posted item (including ones posted while draining).
+    void drain();
+
+    TimerId addTimer(double fireAt, double interval, std::function<void()> fire);
+    void cancelTimer(TimerId id);
+    // Moves a pending timer's next fire time (absolute seconds since 1970).
+    void setFireDate(TimerId id, double fireAt);
+    std::optional<double> fireDate(TimerId id) const;
+    bool isPending(TimerId id) const;
+    // Earliest pending fire time.
+    std::optional<double> nextFireDate() const;
+
+    // Installs a manual clock (also as the process clock) for deterministic runs; nullptr goes back to
+    // the system clock. Pending timers and posted work are dropped.
+    void useManualClock(std::shared_ptr<ManualClock> clock);
+    std::shared_ptr<ManualClock> manualClock() const;
+    void advance(double seconds);
+
+    // One turn with the real clock (see above). Returns after firing what was due.
+    void runOnce(double maxWaitSeconds);
+    // Wakes a runOnce() that is waiting; safe from any thread.
+    void wake();
+
+    ~RunLoop();
+
+private:
+    RunLoop();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A run-loop timer object: scheduled on the main loop, fires its action with itself as argument,
+// carries a user-info value, can be invalidated and have its fire date moved.
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    using Action = std::function<void(Timer&)>;
+
+    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Action action,
+                                            std::shared_ptr<void> userInfo = nullptr);
+    void invalidate();
+    bool isValid() const;
+    void setFireDate(double fireAt);
+    double fireDate() const;
+    double interval() const { return interval_; }
+    const std::shared_ptr<void>& userInfo() const { return userInfo_; }
+
+    ~Timer();
+
+private:
+    Timer(double interval, bool repeats, Action action, std::shared_ptr<void> userInfo);
+    double interval_;
+    bool repeats_;
+    Action action_;
+    std::shared_ptr<void> userInfo_;
+    std::optional<TimerId> id_;
+};
+
+}  // namespace plat
