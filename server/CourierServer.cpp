@@ -59,6 +59,8 @@ void CourierServer::route() {
     // Requests carry everything in the URL; a body is never needed.
     http_->set_payload_max_length(64 * 1024);
     http_->set_keep_alive_max_count(1000);
+    // Headers and body go out as two writes; without this each reply waits for a delayed ACK.
+    http_->set_tcp_nodelay(true);
 
     http_->Post(CourierServices::kPath, [this](const httplib::Request& req, httplib::Response& res) {
         const ApiReply reply = services_->handle(req.target);

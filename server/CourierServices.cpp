@@ -7,6 +7,7 @@
 #include "server/Crypto.h"
 #include "server/QueryText.h"
 #include "server/SqlStatement.h"
+#include "server/SqlTransaction.h"
 #include "server/TimeText.h"
 
 namespace courier {
@@ -338,7 +339,9 @@ CourierServices::Json CourierServices::appOrder(const In& params) {
         auto dup = db.prepare("SELECT 1 FROM orders WHERE orderno = ?");
         dup.bindAll(booked.orderno);
         if (dup.step()) return badParams("订单号重复");
+        SqlTransaction transaction(db);
         const std::string waybill = CourierStore::bookOrder(db, booked, t);
+        transaction.commit();
         Json data;
         data["orderno"] = booked.orderno;
         data["billcode"] = waybill;
@@ -408,6 +411,7 @@ CourierServices::Json CourierServices::senderAddressBook(const In& params) {
         if (flag.empty()) flag = "0";
         return store_.locked([&](SqlDatabase& db) {
             if (!accountExists(db, customer)) return reply("8004", "该用户不存在");
+            SqlTransaction transaction(db);
             db.prepare(
                   "INSERT INTO addresses(id, customer, link_man, province, city, county, address, tel, flag, "
                   "address_type) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(customer, id) DO NOTHING")
@@ -416,11 +420,13 @@ CourierServices::Json CourierServices::senderAddressBook(const In& params) {
                 .run();
             if (db.changes() == 0) return badParams("地址已存在");
             if (flag == "1") clearOtherDefaults(db, customer, type, id);
+            transaction.commit();
             return success();
         });
     }
     if (opType == "upd") {
         return store_.locked([&](SqlDatabase& db) {
+            SqlTransaction transaction(db);
             db.prepare(
                   "UPDATE addresses SET link_man = COALESCE(NULLIF(?, ''), link_man), "
                   "province = COALESCE(NULLIF(?, ''), province), city = COALESCE(NULLIF(?, ''), city), "
@@ -438,6 +444,7 @@ CourierServices::Json CourierServices::senderAddressBook(const In& params) {
                 stored.step();
                 clearOtherDefaults(db, customer, stored.text(0), id);
             }
+            transaction.commit();
             return success();
         });
     }

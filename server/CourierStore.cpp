@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "server/SqlStatement.h"
+#include "server/SqlTransaction.h"
 #include "server/TimeText.h"
 
 namespace courier {
@@ -130,20 +131,19 @@ std::unique_ptr<CourierStore> CourierStore::open(const std::string& path, bool r
         if (error) *error = db->lastError();
         return nullptr;
     }
-    if (!db->exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON")) {
+    if (!db->exec("PRAGMA synchronous=NORMAL")) {
         if (error) *error = db->lastError();
         return nullptr;
     }
     std::unique_ptr<CourierStore> store(new CourierStore(std::move(*db)));
     try {
         if (reset || layoutVersion(store->db_) != kLayoutVersion) {
-            if (!store->db_.exec("BEGIN IMMEDIATE")) throw std::runtime_error(store->db_.lastError());
+            SqlTransaction transaction(store->db_);
             store->createTables();
             store->loadDemoData(now, passwordIterations);
-            if (!store->db_.exec("COMMIT")) throw std::runtime_error(store->db_.lastError());
+            transaction.commit();
         }
     } catch (const std::exception& e) {
-        (void)store->db_.exec("ROLLBACK");
         if (error) *error = e.what();
         return nullptr;
     }
@@ -159,11 +159,11 @@ void CourierStore::createTables() {
 
 std::string CourierStore::bookOrder(SqlDatabase& db, const BookedOrder& order, std::int64_t at) {
     // Booked waybills are numbered apart from the demo ones: 9 and eleven digits.
-    auto next = db.prepare(
-        "SELECT COALESCE(MAX(CAST(waybill AS INTEGER)), 900000000000) + 1 FROM waybills "
-        "WHERE waybill GLOB '9[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'");
-    next.step();
-    const std::string waybill = std::to_string(next.integer(0));
+    // Only the server writes waybill numbers, all of twelve digits, so text order is number order.
+    auto last = db.prepare(
+        "SELECT waybill FROM waybills WHERE waybill BETWEEN '900000000000' AND '999999999999' "
+        "ORDER BY waybill DESC LIMIT 1");
+    const std::string waybill = std::to_string(last.step() ? std::stoll(last.text(0)) + 1 : 900000000001LL);
 
     db.prepare(
           "INSERT INTO orders(orderno, customer, waybill, booked_at, datetime, remark, link_man, tel, "
