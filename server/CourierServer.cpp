@@ -107,7 +107,10 @@ void CourierServer::route() {
     });
 
     http_->set_error_handler([this](const httplib::Request&, httplib::Response& res) {
-        if (res.status == 404) log("unknown path", "404");
+        // Also called for the routes' own refusals, which have a body and are logged already; the rest
+        // never reached a route: unknown paths, and what the HTTP layer refused (too long, malformed).
+        if (!res.body.empty()) return;
+        log(res.status == 404 ? "unknown path" : "HTTP refused", std::to_string(res.status));
     });
 }
 

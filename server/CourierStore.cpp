@@ -1,5 +1,6 @@
 #include "server/CourierStore.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "server/SqlStatement.h"
@@ -112,13 +113,17 @@ CREATE TABLE delivery_times(
   PRIMARY KEY(from_province, from_city, to_province, to_city));
 )sql";
 
-std::string layoutVersion(SqlDatabase& db) {
-    try {
-        auto stmt = db.prepare("SELECT value FROM meta WHERE key = 'layout'");
-        return stmt.step() ? stmt.text(0) : std::string();
-    } catch (const std::runtime_error&) {
-        return {};  // no meta table: a new or foreign file
-    }
+// The layout version the file was made with; "" for an empty file; nullopt for a database that
+// some other program made (tables, but not ours), which is left alone.
+std::optional<std::string> layoutVersion(SqlDatabase& db) {
+    auto tables = db.prepare(
+        "SELECT count(*), count(CASE WHEN name = 'meta' THEN 1 END) FROM sqlite_master "
+        "WHERE type = 'table'");
+    tables.step();
+    if (tables.integer(0) == 0) return std::string();
+    if (tables.integer(1) == 0) return std::nullopt;
+    auto stmt = db.prepare("SELECT value FROM meta WHERE key = 'layout'");
+    return stmt.step() ? stmt.text(0) : std::string();
 }
 
 }  // namespace
@@ -137,7 +142,9 @@ std::unique_ptr<CourierStore> CourierStore::open(const std::string& path, bool r
     }
     std::unique_ptr<CourierStore> store(new CourierStore(std::move(*db)));
     try {
-        if (reset || layoutVersion(store->db_) != kLayoutVersion) {
+        const auto layout = layoutVersion(store->db_);
+        if (!layout) throw std::runtime_error(path + " holds another program's database");
+        if (reset || *layout != kLayoutVersion) {
             SqlTransaction transaction(store->db_);
             store->createTables();
             store->loadDemoData(now, passwordIterations);

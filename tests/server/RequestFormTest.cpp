@@ -119,5 +119,19 @@ TEST_F(RequestFormTest, LogsOneLineWithServiceAndCodeButNeitherParamsNorPassword
     }
 }
 
+TEST_F(RequestFormTest, RequestsThatReachNoServiceAreLoggedToo) {
+    auto unknown = client_->Post("/qelk-server/api/other.do", "", "");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+    // The HTTP layer's limit on the request line: about 800 escaped Chinese characters.
+    auto tooLong = client_->Post(target("Complaint", std::string(9000, 'a')).c_str(), "", "");
+    ASSERT_TRUE(tooLong);
+    EXPECT_EQ(tooLong->status, 414);
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("unknown path 404"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("HTTP refused 414"), std::string::npos) << lines[1];
+}
+
 }  // namespace
 }  // namespace courier_test

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,21 +149,38 @@ TEST_F(ServerProcessTest, DataOutlivesARestartAndResetBringsBackTheDemoData) {
     EXPECT_EQ(call("Track", {{"mailNo", "100000000001"}}).body["code"], "1000");
 }
 
-TEST_F(ServerProcessTest, AFileThatIsNotADatabaseIsReportedNotServed) {
+TEST_F(ServerProcessTest, AFileThatIsNotOurDatabaseIsReportedAndLeftAlone) {
     stopServer();
-    const std::string path = (dir_ / "garbage.sqlite").string();
-    FILE* f = std::fopen(path.c_str(), "w");
+    const std::string garbage = (dir_ / "garbage.sqlite").string();
+    FILE* f = std::fopen(garbage.c_str(), "w");
     ASSERT_TRUE(f);
     std::fputs("this is not a database, just text that happens to be long enough to look like a header", f);
     std::fclose(f);
-    courier::ServerOptions options = courier::ServerOptions::fromBuildSettings();
-    options.dbPath = path;
-    options.port = 0;
-    options.passwordIterations = 1000;
-    options.log = [](std::string_view) {};
-    std::string error;
-    EXPECT_EQ(courier::CourierServer::create(options, &error), nullptr);
-    EXPECT_FALSE(error.empty());
+
+    const std::string foreign = (dir_ / "foreign.sqlite").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE senderaddress(linkMan TEXT)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    for (const std::string& path : {garbage, foreign}) {
+        for (bool reset : {false, true}) {
+            SCOPED_TRACE(path + (reset ? " --reset" : ""));
+            courier::ServerOptions options = courier::ServerOptions::fromBuildSettings();
+            options.dbPath = path;
+            options.reset = reset;
+            options.port = 0;
+            options.passwordIterations = 1000;
+            options.log = [](std::string_view) {};
+            std::string error;
+            EXPECT_EQ(courier::CourierServer::create(options, &error), nullptr);
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    dbPath_ = foreign;
+    EXPECT_EQ(rows("SELECT name FROM sqlite_master WHERE type = 'table'"),
+              (std::vector<std::vector<std::string>>{{"senderaddress"}}));
 }
 
 }  // namespace
