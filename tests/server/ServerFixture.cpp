@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "service/PubFunction.h"
+#include "service/ServiceSettings.h"
+
 namespace courier_test {
 
 namespace {
@@ -44,14 +47,6 @@ std::string escape(const std::string& text) {
         }
     }
     return out;
-}
-
-std::string paramsText(const Json& params) {
-    std::string text;
-    for (char c : params.dump(2)) {
-        if (c != ' ' && c != '\n' && c != '\r') text.push_back(c);
-    }
-    return text;
 }
 
 std::string target(const std::string& service, const std::string& params, const std::string& digest) {
@@ -97,6 +92,7 @@ void ServerTest::startServer(bool reset) {
     ASSERT_TRUE(server_) << error;
     ASSERT_GT(server_->bind(), 0);
     server_->start();
+    ServiceSettings::set({server_->baseUrl(), kAppCode, kSecret});
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
     // Send targets exactly as written, the way the app's HTTP client does.
     client_->set_url_encode(false);
@@ -117,7 +113,14 @@ Reply ServerTest::post(const std::string& target) {
 }
 
 Reply ServerTest::call(const std::string& service, const Json& params) {
-    return post(target(service, paramsText(params)));
+    return callWithText(service, params.dump(2));
+}
+
+Reply ServerTest::callWithText(const std::string& service, const std::string& jsonText) {
+    const std::string url = PubFunction::mpubFun().encodeURL(jsonText, service);
+    const std::string base = server_->baseUrl();
+    EXPECT_EQ(url.rfind(base, 0), 0u) << url;
+    return post(url.substr(base.size()));
 }
 
 Reply ServerTest::get(const std::string& pathAndQuery) {

@@ -1,6 +1,8 @@
 #pragma once
 // A courier server on an ephemeral loopback port with a fresh database file, a clock the test
-// moves by hand and a captured log; requests are signed here, apart from the server's own code.
+// moves by hand and a captured log. Service calls are signed by the app's own signer, so the two
+// sides are checked against each other; a second signer here, apart from both, makes the requests
+// that test the request form itself.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -34,8 +36,6 @@ inline constexpr char kDemoPassword[] = "abc123";
 std::string digestOf(const std::string& params);
 // Percent-escapes every byte but letters, digits and "-._~", upper-case hex.
 std::string escape(const std::string& text);
-// The params text as the app's signer sends it: blanks and line breaks removed.
-std::string paramsText(const Json& params);
 // The request target for a params text (digest computed here unless given).
 std::string target(const std::string& service, const std::string& params, const std::string& digest = "");
 
@@ -54,7 +54,9 @@ class ServerTest : public ::testing::Test {
     void stopServer();
 
     Reply post(const std::string& target);
+    // Signed by the app's signer: the JSON text of params, or the text as given.
     Reply call(const std::string& service, const Json& params);
+    Reply callWithText(const std::string& service, const std::string& jsonText);
     Reply get(const std::string& pathAndQuery);
     void advance(std::int64_t seconds) { now_ += seconds; }
     std::int64_t now() const { return now_; }
