@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,32 +14,13 @@
 #include <vector>
 
 #include "server/CourierServer.h"
-#include "server/Crypto.h"
+#include "service/PubFunction.h"
+#include "service/ServiceSettings.h"
 
 namespace {
 
 constexpr char kAppCode[] = "QELKAPP01";
 constexpr char kSecret[] = "s3cr8key";
-
-std::string escape(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
-
-std::string signedTarget(const std::string& service, const std::string& params) {
-    return std::string("/qelk-server/api/customerAppApi.do?serviceCode=") + service +
-           "&timestamp=123&digest=" + courier::requestDigest(params, kAppCode, kSecret) +
-           "&params=" + escape(params);
-}
 
 // One server for the whole run, on a free port, with its data in a temporary folder.
 class Server {
@@ -67,6 +47,7 @@ class Server {
         server_ = courier::CourierServer::create(options);
         if (!server_ || server_->bind() <= 0) std::abort();
         server_->start();
+        ServiceSettings::set({server_->baseUrl(), kAppCode, kSecret});
     }
     ~Server() {
         server_.reset();
@@ -76,6 +57,13 @@ class Server {
     std::filesystem::path dir_;
     std::unique_ptr<courier::CourierServer> server_;
 };
+
+// Signed by the app's own signer, as the app sends them; the target is the URL without the base.
+std::string signedTarget(const std::string& service, const std::string& params) {
+    Server::get();  // points the signer at the server
+    const std::string url = PubFunction::mpubFun().encodeURL(params, service);
+    return url.substr(ServiceSettings::current().baseAddress.size());
+}
 
 // Sends the request of makeTarget(i) once per iteration and records each round trip.
 template <typename MakeTarget>
