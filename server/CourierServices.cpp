@@ -176,8 +176,11 @@ ApiReply CourierServices::handle(std::string_view target) {
         return refuse(500, "9003", "服务器内部错误");
     }
     result.code = answerJson["code"].get<std::string>();
-    if (result.code != "9002") result.service = service;
-    if (result.code == "9002") result.status = 400;
+    if (result.code == "9002") {
+        result.status = 400;  // a service we do not have
+    } else {
+        result.service = service;
+    }
     result.body = answerJson.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return result;
 }
