@@ -18,8 +18,9 @@ AlertLayout AlertLayout::of(const AlertView& alert, Size screen) {
     const double textWidth = kWidth - 2 * kPadding;
     const double titleHeight =
         alert.title().empty() ? 0 : TextMetrics::of(alert.title(), titleFont(), textWidth, 0).size.height;
-    double messageHeight =
-        alert.message().empty() ? 0 : TextMetrics::of(alert.message(), messageFont(), textWidth, 0).size.height;
+    double messageHeight = alert.message().empty()
+                               ? 0
+                               : TextMetrics::of(alert.message(), messageFont(), textWidth, 0).size.height;
     const long count = alert.numberOfButtons();
     const double buttonsHeight = count == 2 ? kButtonHeight : static_cast<double>(count) * kButtonHeight;
     const double gap = titleHeight > 0 && messageHeight > 0 ? kGap : 0;
@@ -43,8 +44,8 @@ AlertLayout AlertLayout::of(const AlertView& alert, Size screen) {
     const double buttonsTop = layout.box.maxY() - buttonsHeight;
     if (count == 2) {
         for (long i = 0; i < 2; ++i) {
-            layout.buttons[static_cast<std::size_t>(i)] =
-                Rect{layout.box.x() + static_cast<double>(i) * kWidth / 2, buttonsTop, kWidth / 2, kButtonHeight};
+            layout.buttons[static_cast<std::size_t>(i)] = Rect{
+                layout.box.x() + static_cast<double>(i) * kWidth / 2, buttonsTop, kWidth / 2, kButtonHeight};
         }
     } else {
         std::vector<long> order;

@@ -8,12 +8,12 @@
 namespace plat {
 
 struct FrameStats {
-    int views = 0;          // views drawn; hidden views and their subtrees are not counted
-    int texts = 0;          // pieces of text drawn
-    int glyphs = 0;         // glyphs drawn
-    int unknownGlyphs = 0;  // glyphs no installed font has (drawn as boxes)
-    int images = 0;         // images drawn
-    int missingImages = 0;  // images asked for whose file could not be read as a PNG
+    int views = 0;                        // views drawn; hidden views and their subtrees are not counted
+    int texts = 0;                        // pieces of text drawn
+    int glyphs = 0;                       // glyphs drawn
+    int unknownGlyphs = 0;                // glyphs no installed font has (drawn as boxes)
+    int images = 0;                       // images drawn
+    int missingImages = 0;                // images asked for whose file could not be read as a PNG
     std::vector<std::string> drawnTexts;  // every text drawn, in drawing order
 };
 

@@ -7,7 +7,9 @@ namespace plat {
 ImageCache::ImageCache() = default;
 ImageCache::~ImageCache() = default;
 
-void ImageCache::SurfaceDestroy::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+void ImageCache::SurfaceDestroy::operator()(cairo_surface_t* surface) const {
+    cairo_surface_destroy(surface);
+}
 
 cairo_surface_t* ImageCache::surface(const std::filesystem::path& path) {
     auto key = path.string();

@@ -12,7 +12,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace plat {
 
 class ImageCache {
-public:
+  public:
     ImageCache();
     ~ImageCache();
     ImageCache(const ImageCache&) = delete;
@@ -21,7 +21,7 @@ public:
     // The decoded PNG, or nullptr when the file is missing or is not a PNG. Owned by the cache.
     cairo_surface_t* surface(const std::filesystem::path& path);
 
-private:
+  private:
     struct SurfaceDestroy {
         void operator()(cairo_surface_t* surface) const;
     };

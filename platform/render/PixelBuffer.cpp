@@ -33,8 +33,8 @@ Rgba PixelBuffer::pixel(int x, int y) const {
 
 void PixelBuffer::fill(Rgba c) {
     auto premultiply = [&c](std::uint8_t v) { return static_cast<std::uint32_t>((v * c.a + 127) / 255); };
-    const std::uint32_t word = (std::uint32_t{c.a} << 24) | (premultiply(c.r) << 16) | (premultiply(c.g) << 8) |
-                               premultiply(c.b);
+    const std::uint32_t word =
+        (std::uint32_t{c.a} << 24) | (premultiply(c.r) << 16) | (premultiply(c.g) << 8) | premultiply(c.b);
     for (int y = 0; y < height_; ++y) {
         auto* row = data_ + static_cast<std::size_t>(y) * stride_;
         for (int x = 0; x < width_; ++x) std::memcpy(row + static_cast<std::size_t>(x) * 4, &word, 4);
@@ -45,8 +45,8 @@ bool PixelBuffer::writePng(const std::filesystem::path& path) const {
     if (!data_ || width_ == 0 || height_ == 0) return false;
     // Cairo only reads the pixels here, whatever the pointer's constness says.
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create_for_data(const_cast<unsigned char*>(data_), CAIRO_FORMAT_ARGB32, width_, height_,
-                                            stride_),
+        cairo_image_surface_create_for_data(const_cast<unsigned char*>(data_), CAIRO_FORMAT_ARGB32, width_,
+                                            height_, stride_),
         &cairo_surface_destroy);
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
     return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;

@@ -19,7 +19,7 @@ struct Rgba {
 };
 
 class PixelBuffer {
-public:
+  public:
     // Owned memory, cleared to transparent black.
     PixelBuffer(int width, int height);
     // Borrowed memory: stride is in bytes and must be a multiple of 4; the memory must outlive the buffer.
@@ -43,7 +43,7 @@ public:
     // Writes the pixels as a PNG file. False when the file cannot be written.
     [[nodiscard]] bool writePng(const std::filesystem::path& path) const;
 
-private:
+  private:
     std::vector<std::uint8_t> owned_;
     std::uint8_t* data_ = nullptr;
     int width_ = 0;

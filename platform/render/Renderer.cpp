@@ -44,7 +44,7 @@ constexpr Color kAlertLine = Color::white(0.8);
 constexpr Color kAlertPressed = Color::white(0.88);
 constexpr Color kDimming = Color{0, 0, 0, 0.4};
 
-void setColour(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha()); }
+void setColour(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r(), c.g(), c.b(), c.a()); }
 
 void roundedRect(cairo_t* cr, const Rect& r, double radius) {
     radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
@@ -62,7 +62,7 @@ void roundedRect(cairo_t* cr, const Rect& r, double radius) {
 }
 
 void fill(cairo_t* cr, const Rect& r, const Color& c, double radius = 0) {
-    if (c.alpha() <= 0 || r.isEmpty()) return;
+    if (c.a() <= 0 || r.isEmpty()) return;
     setColour(cr, c);
     roundedRect(cr, r, radius);
     cairo_fill(cr);
@@ -79,7 +79,8 @@ Rect placeImage(Size image, const Rect& r, ContentMode mode) {
     double w = image.width, h = image.height;
     switch (mode) {
         case ContentMode::ScaleToFill:
-        case ContentMode::Redraw: return r;
+        case ContentMode::Redraw:
+            return r;
         case ContentMode::ScaleAspectFit:
         case ContentMode::ScaleAspectFill: {
             const double sx = r.width() / w, sy = r.height() / h;
@@ -88,14 +89,17 @@ Rect placeImage(Size image, const Rect& r, ContentMode mode) {
             h *= s;
             return {r.midX() - w / 2, r.midY() - h / 2, w, h};
         }
-        default: break;
+        default:
+            break;
     }
     double x = r.midX() - w / 2, y = r.midY() - h / 2;
-    if (mode == ContentMode::Left || mode == ContentMode::TopLeft || mode == ContentMode::BottomLeft) x = r.minX();
+    if (mode == ContentMode::Left || mode == ContentMode::TopLeft || mode == ContentMode::BottomLeft)
+        x = r.minX();
     if (mode == ContentMode::Right || mode == ContentMode::TopRight || mode == ContentMode::BottomRight) {
         x = r.maxX() - w;
     }
-    if (mode == ContentMode::Top || mode == ContentMode::TopLeft || mode == ContentMode::TopRight) y = r.minY();
+    if (mode == ContentMode::Top || mode == ContentMode::TopLeft || mode == ContentMode::TopRight)
+        y = r.minY();
     if (mode == ContentMode::Bottom || mode == ContentMode::BottomLeft || mode == ContentMode::BottomRight) {
         y = r.maxY() - h;
     }
@@ -103,8 +107,6 @@ Rect placeImage(Size image, const Rect& r, ContentMode mode) {
 }
 
 enum class ImageLook { Plain, Pressed, Disabled };
-
-class CairoDrawContext;
 
 }  // namespace
 
@@ -133,13 +135,15 @@ struct Renderer::Impl {
         return drawn;
     }
 
-    void drawImage(cairo_t* cr, const Image& image, const Rect& r, ContentMode mode, ImageLook look = ImageLook::Plain) {
+    void drawImage(cairo_t* cr, const Image& image, const Rect& r, ContentMode mode,
+                   ImageLook look = ImageLook::Plain) {
         cairo_surface_t* surface = images.surface(image.path());
         if (!surface) {
             ++stats.missingImages;
             return;
         }
-        const double pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+        const double pw = cairo_image_surface_get_width(surface),
+                     ph = cairo_image_surface_get_height(surface);
         if (pw <= 0 || ph <= 0 || r.isEmpty()) return;
         const Rect d = placeImage({pw / imageScale, ph / imageScale}, r, mode);
         if (d.isEmpty()) return;
@@ -180,31 +184,32 @@ struct Renderer::Impl {
     void drawSeparators(cairo_t* cr, const TableView& table);
     void drawAlert(cairo_t* cr, const AlertView& alert, Size screen);
     void callDrawRect(cairo_t* cr, View& view, const Rect& bounds);
+
+    // What a view's drawRect() draws into: the view's bounds coordinates, already set up on cr.
+    class CairoDrawContext final : public DrawContext {
+      public:
+        CairoDrawContext(cairo_t* cr, Impl& renderer) : cr_(cr), renderer_(renderer) {}
+        void fillRect(const Rect& rect, const Color& color) override { fill(cr_, rect, color); }
+        void drawImage(const Image& image, const Rect& rect) override {
+            renderer_.drawImage(cr_, image, rect, ContentMode::ScaleToFill);
+        }
+        void drawText(std::string_view text, const Rect& rect, const Font& font,
+                      const Color& color) override {
+            TextStyle style{font, color, TextAlignment::Left, 0, LineBreakMode::WordWrap, false, false};
+            renderer_.drawText(cr_, text, rect, style);
+        }
+
+      private:
+        cairo_t* cr_;
+        Impl& renderer_;
+    };
 };
 
 namespace {
 
-// What a view's drawRect() draws into: the view's bounds coordinates, already set up on cr.
-class CairoDrawContext final : public DrawContext {
-public:
-    CairoDrawContext(cairo_t* cr, Renderer::Impl& renderer) : cr_(cr), renderer_(renderer) {}
-    void fillRect(const Rect& rect, const Color& color) override { fill(cr_, rect, color); }
-    void drawImage(const Image& image, const Rect& rect) override {
-        renderer_.drawImage(cr_, image, rect, ContentMode::ScaleToFill);
-    }
-    void drawText(std::string_view text, const Rect& rect, const Font& font, const Color& color) override {
-        TextStyle style{font, color, TextAlignment::Left, 0, LineBreakMode::WordWrap, false, false};
-        renderer_.drawText(cr_, text, rect, style);
-    }
-
-private:
-    cairo_t* cr_;
-    Renderer::Impl& renderer_;
-};
-
 // Makes a context current for one drawRect() call and puts the previous one back afterwards.
 class CurrentContext {
-public:
+  public:
     explicit CurrentContext(DrawContext* context) : previous_(DrawContext::current()) {
         DrawContext::setCurrent(context);
     }
@@ -212,7 +217,7 @@ public:
     CurrentContext(const CurrentContext&) = delete;
     CurrentContext& operator=(const CurrentContext&) = delete;
 
-private:
+  private:
     DrawContext* previous_;
 };
 
@@ -249,7 +254,7 @@ void Renderer::Impl::drawTree(cairo_t* cr, View& view) {
     cairo_restore(cr);
 
     // The border lies on top of the content, inside the bounds.
-    if (layer.borderWidth() > 0 && layer.borderColor().alpha() > 0) {
+    if (layer.borderWidth() > 0 && layer.borderColor().a() > 0) {
         const double w = layer.borderWidth();
         const Rect inner{w / 2, w / 2, local.width() - w, local.height() - w};
         if (!inner.isEmpty()) {
@@ -282,7 +287,8 @@ void Renderer::Impl::drawContent(cairo_t* cr, View& view, const Rect& bounds) {
             ImageLook look = ImageLook::Plain;
             if (auto* button = dynamic_cast<const Button*>(view.superview());
                 button && &button->imageView() == imageView) {
-                if (button->isHighlighted() && button->adjustsImageWhenHighlighted()) look = ImageLook::Pressed;
+                if (button->isHighlighted() && button->adjustsImageWhenHighlighted())
+                    look = ImageLook::Pressed;
                 if (!button->isEnabled() && button->adjustsImageWhenDisabled()) look = ImageLook::Disabled;
             }
             drawImage(cr, *image, bounds, view.contentMode(), look);
@@ -316,17 +322,22 @@ void Renderer::Impl::drawAfterSubviews(cairo_t* cr, View& view, const Rect& boun
 
 void Renderer::Impl::drawLabel(cairo_t* cr, const Label& label, const Rect& bounds) {
     if (label.text().empty()) return;
-    TextStyle style{label.font(),          label.currentTextColor(), label.textAlignment(),
-                    label.numberOfLines(), label.lineBreakMode(),    true,
+    TextStyle style{label.font(),
+                    label.currentTextColor(),
+                    label.textAlignment(),
+                    label.numberOfLines(),
+                    label.lineBreakMode(),
+                    true,
                     false};
-    if (!label.isEnabled()) style.color = style.color.withAlpha(style.color.alpha() * 0.45);
+    if (!label.isEnabled()) style.color = style.color.withAlpha(style.color.a() * 0.45);
     drawText(cr, label.text(), bounds, style);
 }
 
 void Renderer::Impl::drawTextField(cairo_t* cr, const TextField& field, const Rect& bounds) {
     double inset = 0;
     switch (field.borderStyle()) {
-        case BorderStyle::None: break;
+        case BorderStyle::None:
+            break;
         case BorderStyle::Line:
         case BorderStyle::Bezel:
             setColour(cr, field.borderStyle() == BorderStyle::Line ? Color::black() : kFieldBorder);
@@ -336,7 +347,7 @@ void Renderer::Impl::drawTextField(cairo_t* cr, const TextField& field, const Re
             inset = 3;
             break;
         case BorderStyle::RoundedRect:
-            if (field.backgroundColor().alpha() <= 0) fill(cr, bounds, Color::white(), 5);
+            if (field.backgroundColor().a() <= 0) fill(cr, bounds, Color::white(), 5);
             setColour(cr, kFieldBorder);
             cairo_set_line_width(cr, 1);
             roundedRect(cr, {bounds.x() + 0.5, bounds.y() + 0.5, bounds.width() - 1, bounds.height() - 1}, 5);
@@ -344,9 +355,11 @@ void Renderer::Impl::drawTextField(cairo_t* cr, const TextField& field, const Re
             inset = 7;
             break;
     }
-    const Rect box{bounds.x() + inset, bounds.y(), std::max(0.0, bounds.width() - 2 * inset), bounds.height()};
+    const Rect box{bounds.x() + inset, bounds.y(), std::max(0.0, bounds.width() - 2 * inset),
+                   bounds.height()};
     const bool editing = field.isEditing();
-    TextStyle style{field.font(), field.textColor(), field.textAlignment(), 1, LineBreakMode::Clip, true, editing};
+    TextStyle style{field.font(), field.textColor(), field.textAlignment(), 1, LineBreakMode::Clip, true,
+                    editing};
     DrawnText drawn;
     if (field.text().empty()) {
         if (!field.placeholder().empty()) {
@@ -377,8 +390,13 @@ void Renderer::Impl::drawTextView(cairo_t* cr, const TextView& textView, const R
     constexpr double kInsetX = 5, kInsetY = 8;
     const double height = std::max(textView.contentSize().height, bounds.maxY()) - kInsetY;
     const Rect box{kInsetX, kInsetY, std::max(0.0, bounds.width() - 2 * kInsetX), std::max(0.0, height)};
-    TextStyle style{textView.font(), textView.textColor(), textView.textAlignment(), 0, LineBreakMode::WordWrap,
-                    false, false};
+    TextStyle style{textView.font(),
+                    textView.textColor(),
+                    textView.textAlignment(),
+                    0,
+                    LineBreakMode::WordWrap,
+                    false,
+                    false};
     DrawnText drawn = drawText(cr, textView.text(), box, style);
     if (textView.isEditing()) fill(cr, {drawn.caret.x(), drawn.caret.y(), 2, drawn.caret.height()}, kTint);
 }
@@ -421,8 +439,8 @@ void Renderer::Impl::drawPageDots(cairo_t* cr, const PageControl& dots, const Re
     const Color current = dots.currentPageIndicatorTintColor().value_or(Color::white());
     for (long i = 0; i < pages; ++i) {
         const double cx = first + static_cast<double>(i) * kPitch;
-        fill(cr, {cx - kDot / 2, bounds.midY() - kDot / 2, kDot, kDot}, i == dots.currentPage() ? current : page,
-             kDot / 2);
+        fill(cr, {cx - kDot / 2, bounds.midY() - kDot / 2, kDot, kDot},
+             i == dots.currentPage() ? current : page, kDot / 2);
     }
 }
 
@@ -442,7 +460,8 @@ void Renderer::Impl::drawNavigationBar(cairo_t* cr, const NavigationBar& bar, co
 }
 
 void Renderer::Impl::drawCell(cairo_t* cr, const TableViewCell& cell, const Rect& bounds) {
-    if ((cell.isSelected() || cell.isHighlighted()) && cell.selectionStyle() != TableViewCellSelectionStyle::None) {
+    if ((cell.isSelected() || cell.isHighlighted()) &&
+        cell.selectionStyle() != TableViewCellSelectionStyle::None) {
         fill(cr, bounds, kSelectedRow);
     }
 }
@@ -450,7 +469,8 @@ void Renderer::Impl::drawCell(cairo_t* cr, const TableViewCell& cell, const Rect
 void Renderer::Impl::drawAccessory(cairo_t* cr, const TableViewCell& cell, const Rect& bounds) {
     const double cy = bounds.midY();
     switch (cell.accessoryType()) {
-        case TableViewCellAccessoryType::None: return;
+        case TableViewCellAccessoryType::None:
+            return;
         case TableViewCellAccessoryType::DisclosureIndicator: {
             const double x = bounds.maxX() - 15 - 8;
             setColour(cr, kChevron);
@@ -502,11 +522,11 @@ void Renderer::Impl::drawAlert(cairo_t* cr, const AlertView& alert, Size screen)
     roundedRect(cr, layout.box, 12);
     cairo_clip(cr);
     drawText(cr, alert.title(), layout.title,
-             {AlertLayout::titleFont(), Color::black(), TextAlignment::Center, 0, LineBreakMode::WordWrap, false,
-              false});
+             {AlertLayout::titleFont(), Color::black(), TextAlignment::Center, 0, LineBreakMode::WordWrap,
+              false, false});
     drawText(cr, alert.message(), layout.message,
-             {AlertLayout::messageFont(), Color::black(), TextAlignment::Center, 0, LineBreakMode::WordWrap, false,
-              false});
+             {AlertLayout::messageFont(), Color::black(), TextAlignment::Center, 0, LineBreakMode::WordWrap,
+              false, false});
     const long count = alert.numberOfButtons();
     for (long i = 0; i < count; ++i) {
         const Rect& r = layout.buttons[static_cast<std::size_t>(i)];
@@ -515,8 +535,8 @@ void Renderer::Impl::drawAlert(cairo_t* cr, const AlertView& alert, Size screen)
         if (r.minX() > layout.box.minX()) fill(cr, {r.minX(), r.minY(), 1 / scale, r.height()}, kAlertLine);
         const bool bold = count > 1 && i == alert.cancelButtonIndex();
         drawText(cr, alert.buttonTitles()[static_cast<std::size_t>(i)], r.inset({0, 8, 0, 8}),
-                 {AlertLayout::buttonFont(bold), kTint, TextAlignment::Center, 1, LineBreakMode::TruncateMiddle, true,
-                  false});
+                 {AlertLayout::buttonFont(bold), kTint, TextAlignment::Center, 1,
+                  LineBreakMode::TruncateMiddle, true, false});
     }
     cairo_restore(cr);
 }

@@ -20,7 +20,7 @@ class View;
 class Window;
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -45,7 +45,7 @@ public:
     double imageScale() const;
     void setImageScale(double pixelsPerPoint);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

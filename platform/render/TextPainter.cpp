@@ -49,7 +49,8 @@ const PangoFontDescription* fontDescription(const Font& font) {
     if (!slot) {
         slot.reset(pango_font_description_new());
         pango_font_description_set_family_static(slot.get(), TextMetrics::kFontFamily);
-        pango_font_description_set_weight(slot.get(), font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_weight(slot.get(),
+                                          font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_font_description_set_absolute_size(slot.get(), std::max(1.0, font.pointSize()) * PANGO_SCALE);
     }
     return slot.get();
@@ -58,7 +59,8 @@ const PangoFontDescription* fontDescription(const Font& font) {
 ContextPtr newContext() {
     ContextPtr context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
     pango_cairo_context_set_font_options(context.get(), textFontOptions());
-    // The screens' texts are Simplified Chinese; saying so keeps Pango's choices for shared code points stable.
+    // The screens' texts are Simplified Chinese; saying so keeps Pango's choices for shared code points
+    // stable.
     pango_context_set_language(context.get(), pango_language_from_string("zh-cn"));
     return context;
 }
@@ -82,8 +84,9 @@ struct LaidOut {
     std::uint64_t lastUsed = 0;
 };
 
-LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, double maxWidth, int numberOfLines,
-               LineBreakMode mode, TextAlignment alignment, std::set<std::string>* families) {
+LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, double maxWidth,
+               int numberOfLines, LineBreakMode mode, TextAlignment alignment,
+               std::set<std::string>* families) {
     LaidOut out;
     out.layout.reset(pango_layout_new(context));
     PangoLayout* layout = out.layout.get();
@@ -96,15 +99,17 @@ LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, d
         out.clipLines = 1;
         if (truncates(mode) && pangoWidth > 0) {
             pango_layout_set_width(layout, pangoWidth);
-            pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncateHead     ? PANGO_ELLIPSIZE_START
-                                               : mode == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                       : PANGO_ELLIPSIZE_END);
+            pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncateHead ? PANGO_ELLIPSIZE_START
+                                               : mode == LineBreakMode::TruncateMiddle
+                                                   ? PANGO_ELLIPSIZE_MIDDLE
+                                                   : PANGO_ELLIPSIZE_END);
             out.pangoAligns = true;
         }
     } else {
         if (pangoWidth > 0) {
             pango_layout_set_width(layout, pangoWidth);
-            pango_layout_set_wrap(layout, mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_wrap(layout,
+                                  mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
             out.pangoAligns = true;
         }
         if (numberOfLines > 0 && truncates(mode) && pangoWidth > 0) {
@@ -180,8 +185,9 @@ struct TextPainter::Impl {
         auto it = layouts.find(key);
         if (it == layouts.end()) {
             it = layouts
-                     .emplace(std::move(key), layOut(context.get(), text, style.font, box.width(), style.numberOfLines,
-                                                     style.lineBreak, style.alignment, nullptr))
+                     .emplace(std::move(key),
+                              layOut(context.get(), text, style.font, box.width(), style.numberOfLines,
+                                     style.lineBreak, style.alignment, nullptr))
                      .first;
         }
         it->second.lastUsed = generation;
@@ -200,7 +206,8 @@ void TextPainter::beginFrame(cairo_t* cr, double scale) {
     }
     pango_cairo_update_context(cr, impl_->context.get());
     // Layouts the last frame did not draw are unlikely to come back soon.
-    std::erase_if(impl_->layouts, [this](const auto& entry) { return entry.second.lastUsed < impl_->generation; });
+    std::erase_if(impl_->layouts,
+                  [this](const auto& entry) { return entry.second.lastUsed < impl_->generation; });
     ++impl_->generation;
 }
 
@@ -210,13 +217,20 @@ DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box,
     double dx = 0;
     if (!laid.pangoAligns) {
         switch (style.alignment) {
-            case TextAlignment::Left: dx = -laid.minX; break;
-            case TextAlignment::Center: dx = (box.width() - laid.width) / 2 - laid.minX; break;
-            case TextAlignment::Right: dx = box.width() - laid.width - laid.minX; break;
+            case TextAlignment::Left:
+                dx = -laid.minX;
+                break;
+            case TextAlignment::Center:
+                dx = (box.width() - laid.width) / 2 - laid.minX;
+                break;
+            case TextAlignment::Right:
+                dx = box.width() - laid.width - laid.minX;
+                break;
         }
         if (style.keepEndVisible && laid.width > box.width()) dx = box.width() - laid.width - laid.minX;
     }
-    const double dy = style.centreVertically && laid.height <= box.height() ? (box.height() - laid.height) / 2 : 0;
+    const double dy =
+        style.centreVertically && laid.height <= box.height() ? (box.height() - laid.height) / 2 : 0;
 
     DrawnText drawn{laid.glyphs, laid.unknownGlyphs, {}};
     PangoRectangle caret;
@@ -233,14 +247,15 @@ DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box,
         cairo_rectangle(cr, box.x(), box.y() + dy, box.width(), laid.height);
         cairo_clip(cr);
     }
-    cairo_set_source_rgba(cr, style.color.red(), style.color.green(), style.color.blue(), style.color.alpha());
+    cairo_set_source_rgba(cr, style.color.r(), style.color.g(), style.color.b(), style.color.a());
     cairo_move_to(cr, box.x() + dx, box.y() + dy);
     pango_cairo_show_layout(cr, laid.layout.get());
     cairo_restore(cr);
     return drawn;
 }
 
-TextMetrics TextPainter::measure(std::string_view text, const Font& font, double maxWidth, int numberOfLines) {
+TextMetrics TextPainter::measure(std::string_view text, const Font& font, double maxWidth,
+                                 int numberOfLines) {
     thread_local ContextPtr context = newContext();
     std::set<std::string> families;
     LaidOut laid = layOut(context.get(), text, font, maxWidth, numberOfLines, LineBreakMode::WordWrap,

@@ -34,7 +34,7 @@ struct DrawnText {
 };
 
 class TextPainter {
-public:
+  public:
     TextPainter();
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
@@ -47,7 +47,7 @@ public:
 
     static TextMetrics measure(std::string_view text, const Font& font, double maxWidth, int numberOfLines);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
