@@ -247,8 +247,11 @@ void Renderer::Impl::drawTree(cairo_t* cr, View& view) {
     cairo_translate(cr, -bounds.x(), -bounds.y());
     drawContent(cr, view, bounds);
     callDrawRect(cr, view, bounds);
+    // A table's rows out of sight are not on the screen at all, as with a table that only keeps the
+    // cells it shows.
+    const bool table = dynamic_cast<const TableView*>(&view) != nullptr;
     for (const auto& sub : view.subviews()) {
-        if (sub) drawTree(cr, *sub);
+        if (sub && (!table || sub->frame().intersects(bounds))) drawTree(cr, *sub);
     }
     drawAfterSubviews(cr, view, bounds);
     cairo_restore(cr);
@@ -508,7 +511,7 @@ void Renderer::Impl::drawSeparators(cairo_t* cr, const TableView& table) {
     const EdgeInsets inset = table.separatorInset();
     for (const auto& sub : table.subviews()) {
         auto* cell = dynamic_cast<const TableViewCell*>(sub.get());
-        if (!cell || cell->isHidden()) continue;
+        if (!cell || cell->isHidden() || !cell->frame().intersects(table.bounds())) continue;
         const Rect f = cell->frame();
         hairline(cr, f.minX() + inset.left, f.maxX() - inset.right, f.maxY(), colour);
     }
