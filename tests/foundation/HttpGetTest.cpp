@@ -1,5 +1,3 @@
-#include "platform/foundation/HttpGet.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -11,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/HttpGet.h"
 #include "platform/foundation/Log.h"
 
 namespace plat {
@@ -18,7 +17,7 @@ namespace {
 
 // A loopback server on an ephemeral port, serving for the life of the fixture.
 class HttpGetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         server_.Get("/lookup", [this](const httplib::Request& request, httplib::Response& response) {
             lastQueryId_ = request.get_param_value("id");
@@ -50,7 +49,9 @@ protected:
         Log::setSink(previousSink_);
         HttpGet::setTimeoutsForTesting(0, 0);
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     httplib::Server server_;
     int port_ = 0;
@@ -105,7 +106,8 @@ TEST_F(HttpGetTest, AServerThatNeverAnswersTimesOut) {
 
     HttpGet::setTimeoutsForTesting(0.2, 0.3);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(HttpGet::text("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/lookup"), std::nullopt);
+    EXPECT_EQ(HttpGet::text("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/lookup"),
+              std::nullopt);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     close(silent);
 }
