@@ -213,7 +213,7 @@ AutomationResult AutomationDriver::launch(const json& request) {
     harness_ = std::make_unique<uitest::Harness>(options);
     if (!harness_->launch(launch_)) {
         harness_.reset();
-        return AutomationResult::failure("the app did not finish launching");
+        return AutomationResult::failure("no app delegate was made: the app could not launch");
     }
     return AutomationResult::success(
         {{"width", options.screen.width}, {"height", options.screen.height}, {"time", options.startTime}});
@@ -326,7 +326,8 @@ AutomationResult AutomationDriver::pressReturn(const json& request) {
             return AutomationResult::failure("the view with outlet " + quote(*outlet.value) +
                                              " takes no text");
         }
-        if (harness.firstResponder() != view && !view->becomeFirstResponder()) {
+        // As a user would: a tap into the field first.
+        if (harness.firstResponder() != view && (!harness.tap(*view) || harness.firstResponder() != view)) {
             return AutomationResult::failure("the view with outlet " + quote(*outlet.value) +
                                              " cannot be edited");
         }

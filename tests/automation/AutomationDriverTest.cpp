@@ -99,16 +99,16 @@ TEST_F(AutomationDriverTest, OnlyLaunchAndQuitWorkBeforeTheAppRuns) {
     EXPECT_TRUE(driver_.quitRequested());
 }
 
-TEST(AutomationDriverLaunch, AFailedLaunchIsReportedAndCanBeRetried) {
-    bool refuse = true;
-    plat::AutomationDriver driver([&refuse]() -> std::shared_ptr<plat::ApplicationDelegate> {
-        if (refuse) return std::make_shared<demo::RefusingAppDelegate>();
+TEST(AutomationDriverLaunch, ALaunchWithoutAnAppDelegateIsReportedAndCanBeRetried) {
+    bool made = false;
+    plat::AutomationDriver driver([&made]() -> std::shared_ptr<plat::ApplicationDelegate> {
+        if (!made) return nullptr;
         return std::make_shared<demo::DemoAppDelegate>();
     });
     EXPECT_EQ(json::parse(driver.handle(R"({"cmd":"launch"})")),
-              json({{"ok", false}, {"error", "the app did not finish launching"}}));
+              json({{"ok", false}, {"error", "no app delegate was made: the app could not launch"}}));
     EXPECT_EQ(driver.harness(), nullptr);
-    refuse = false;
+    made = true;
     EXPECT_EQ(json::parse(driver.handle(R"({"cmd":"launch"})"))["ok"], true);
 }
 

@@ -19,10 +19,4 @@ class DemoAppDelegate : public plat::ApplicationDelegate {
     std::shared_ptr<plat::Window> window_;
 };
 
-// An app whose launch fails.
-class RefusingAppDelegate : public plat::ApplicationDelegate {
-  public:
-    bool didFinishLaunchingWithOptions(plat::Application&) override { return false; }
-};
-
 }  // namespace demo
