@@ -10,6 +10,7 @@
 #include <optional>
 #include <streambuf>
 #include <variant>
+#include <vector>
 
 #include "platform/automation/AutomationSnapshot.h"
 #include "platform/automation/AutomationTargets.h"
@@ -264,10 +265,11 @@ AutomationResult AutomationDriver::tap(const json& request) {
                                                              : harness.findText(wanted);
             if (view == nullptr) return AutomationResult::failure("no view with " + what);
         } else {
-            ViewController* screen = harness.topScreen();
-            if (screen == nullptr) return AutomationResult::failure("no screen is shown");
+            std::vector<View*> roots;
+            if (ViewController* screen = harness.topScreen()) roots.push_back(screen->view().get());
+            if (Window* window = harness.window()) roots.push_back(window);
             harness.layout();
-            auto found = AutomationTargets::findAll(*screen, key.by, wanted);
+            auto found = AutomationTargets::findAll(roots, key.by, wanted);
             if (found.empty()) return AutomationResult::failure("no view with " + what);
             if (static_cast<std::size_t>(*index.value) >= found.size()) {
                 return AutomationResult::failure("index " + std::to_string(*index.value) + " of " +

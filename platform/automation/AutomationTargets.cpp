@@ -1,6 +1,6 @@
 #include "platform/automation/AutomationTargets.h"
 
-#include <functional>
+#include <algorithm>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
@@ -50,12 +50,18 @@ void collectTabButtons(View& view, const ViewController& root, long index, Contr
 
 }  // namespace
 
-std::vector<View*> AutomationTargets::findAll(ViewController& screen, By by, const std::string& key) {
+std::vector<View*> AutomationTargets::findAll(const std::vector<View*>& roots, By by,
+                                              const std::string& key) {
     std::vector<View*> visible;
     std::vector<View*> hidden;
-    collect(*screen.view(), by, key, visible, hidden);
-    visible.insert(visible.end(), hidden.begin(), hidden.end());
-    return visible;
+    for (View* root : roots) collect(*root, by, key, visible, hidden);
+    std::vector<View*> all;
+    for (const auto* list : {&visible, &hidden}) {
+        for (View* view : *list) {
+            if (std::find(all.begin(), all.end(), view) == all.end()) all.push_back(view);
+        }
+    }
+    return all;
 }
 
 bool AutomationTargets::isTabRoot(const ViewController& root) {

@@ -18,9 +18,10 @@ class AutomationTargets {
   public:
     enum class By { Outlet, Action, Text };
 
-    // Matches in the screen's tree, depth-first, visible ones before hidden ones. A match's own
+    // Matches in the trees of the roots, in the order the screen harness looks for its first match:
+    // depth-first, root by root, visible ones before hidden ones; each view once. A match's own
     // subviews are not searched: a button's title label is the button.
-    static std::vector<View*> findAll(ViewController& screen, By by, const std::string& key);
+    static std::vector<View*> findAll(const std::vector<View*>& roots, By by, const std::string& key);
 
     static bool isTabRoot(const ViewController& root);
     // The tab whose screen is shown in the root's view now.
