@@ -97,7 +97,8 @@ class FdStreamBuf : public std::streambuf {
 
 }  // namespace
 
-AutomationDriver::AutomationDriver(Application::DelegateFactory launch) : launch_(std::move(launch)) {
+AutomationDriver::AutomationDriver(Application::DelegateFactory launch, Size screen)
+    : launch_(std::move(launch)), screen_(screen) {
     addBuiltInCommands();
 }
 
@@ -197,6 +198,7 @@ int AutomationDriver::runOnStandardStreams() {
 AutomationResult AutomationDriver::launch(const json& request) {
     if (harness_) return AutomationResult::failure("the app is already running");
     uitest::Harness::Options options;
+    options.screen = screen_;
     options.startTime = SystemClock().now();
     for (const char* name : {"width", "height", "time"}) {
         auto arg = numberArg(request, name);

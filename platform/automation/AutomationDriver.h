@@ -16,6 +16,7 @@
 
 #include "platform/automation/AutomationResult.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Geometry.h"
 
 namespace plat {
 
@@ -28,8 +29,8 @@ class AutomationDriver {
     using Command = std::function<AutomationResult(AutomationDriver&, const nlohmann::json& request)>;
 
     // launch makes the app delegate; "launch" hands it to the harness, which calls
-    // didFinishLaunchingWithOptions.
-    explicit AutomationDriver(Application::DelegateFactory launch);
+    // didFinishLaunchingWithOptions. screen: the screen size when "launch" names none.
+    explicit AutomationDriver(Application::DelegateFactory launch, Size screen = {320, 568});
     ~AutomationDriver();
     AutomationDriver(const AutomationDriver&) = delete;
     AutomationDriver& operator=(const AutomationDriver&) = delete;
@@ -73,6 +74,7 @@ class AutomationDriver {
     AutomationResult log(const nlohmann::json& request);
 
     Application::DelegateFactory launch_;
+    Size screen_;
     std::unique_ptr<uitest::Harness> harness_;
     std::map<std::string, Entry> commands_;
     bool quit_ = false;

@@ -86,6 +86,14 @@ TEST_F(AutomationDriverTest, TreeGivesEveryViewInWindowCoordinates) {
     EXPECT_EQ((*tab)["class"], "Button");
 }
 
+TEST(AutomationDriverLaunch, TheDriversScreenSizeIsTheDefault) {
+    plat::AutomationDriver driver(demoApp(), {375, 812});
+    json launched = json::parse(driver.handle(R"({"cmd":"launch","height":600})"));
+    EXPECT_EQ(launched["width"], 375);
+    EXPECT_EQ(launched["height"], 600);
+    EXPECT_EQ(json::parse(driver.handle(R"({"cmd":"tree"})"))["tree"]["frame"]["width"], 375);
+}
+
 TEST_F(AutomationDriverTest, OnlyLaunchAndQuitWorkBeforeTheAppRuns) {
     for (const char* cmd : {"tree", "stack", "alerts", "log", "advance", "tap"}) {
         json reply = send({{"cmd", cmd}});
