@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -14,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "DemoApp.h"
 #include "platform/automation/AutomationDriver.h"
 
 namespace {
 
+using automation_test::ChildRun;
+using automation_test::runInChild;
 using nlohmann::json;
 using ::testing::HasSubstr;
 
@@ -294,58 +295,26 @@ TEST(AutomationDriverRun, CommandsAddedLaterJoinTheTable) {
               json({{"ok", false}, {"error", "screenshot needs \"path\""}}));
 }
 
-// Reads a file descriptor to its end.
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    return text;
-}
-
 TEST(AutomationDriverRun, StrayPrintsGoToStandardErrorNotIntoTheReplies) {
-    int in[2], out[2], err[2];
-    ASSERT_EQ(::pipe(in), 0);
-    ASSERT_EQ(::pipe(out), 0);
-    ASSERT_EQ(::pipe(err), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(in[0], STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-        plat::AutomationDriver driver(demoApp());
-        driver.addCommand(
-            "noise",
-            [](plat::AutomationDriver&, const json&) {
-                std::cout << "stray cout" << std::endl;
-                std::printf("stray printf\n");
-                std::fflush(stdout);
-                return plat::AutomationResult::success();
-            },
-            false);
-        const int code = driver.runOnStandardStreams();
-        std::fflush(nullptr);
-        ::_exit(code);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    const std::string commands = "{\"cmd\":\"noise\"}\n{\"cmd\":\"quit\"}\n";
-    ASSERT_EQ(::write(in[1], commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));
-    ::close(in[1]);
-    const std::string replies = readAll(out[0]);
-    const std::string errors = readAll(err[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(out[0]);
-    ::close(err[0]);
-
-    EXPECT_EQ(replies, "{\"ok\":true}\n{\"ok\":true}\n");
-    EXPECT_THAT(errors, HasSubstr("stray cout"));
-    EXPECT_THAT(errors, HasSubstr("stray printf"));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const ChildRun run = runInChild(
+        [] {
+            plat::AutomationDriver driver(demoApp());
+            driver.addCommand(
+                "noise",
+                [](plat::AutomationDriver&, const json&) {
+                    std::cout << "stray cout" << std::endl;
+                    std::printf("stray printf\n");
+                    std::fflush(stdout);
+                    return plat::AutomationResult::success();
+                },
+                false);
+            return driver.runOnStandardStreams();
+        },
+        "{\"cmd\":\"noise\"}\n{\"cmd\":\"quit\"}\n");
+    EXPECT_EQ(run.out, "{\"ok\":true}\n{\"ok\":true}\n");
+    EXPECT_THAT(run.err, HasSubstr("stray cout"));
+    EXPECT_THAT(run.err, HasSubstr("stray printf"));
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 }  // namespace
