@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/Harness.h"
 #include "tests/ui/Journal.h"
@@ -180,6 +181,44 @@ TEST_F(TransitionsTest, AContainerForwardsAppearanceToItsShownChild) {
               (Lines{"Me load", "Home willDisappear", "Me willAppear", "Home didDisappear", "Me didAppear"}));
     EXPECT_TRUE(me->isAppeared());
     EXPECT_FALSE(home->isAppeared());
+}
+
+// A pushed screen whose back button pops it and then closes its stack; only the stack holds it.
+class BackScreen : public RecordingScreen {
+  public:
+    using RecordingScreen::RecordingScreen;
+    void viewDidLoad() override {
+        RecordingScreen::viewDidLoad();
+        auto back = std::make_shared<plat::Button>(plat::Rect(5, 5, 20, 20));
+        back->addTarget(
+            this, "back",
+            [this](plat::Control&) {
+                navigationController()->popViewControllerAnimated(true);
+                dismissViewControllerAnimated(true);
+                note("back done");
+            },
+            plat::ControlEvent::TouchUpInside);
+        view()->addSubview(back);
+    }
+};
+
+TEST_F(TransitionsTest, ABackButtonMayReleaseItsOwnScreenWhileItsActionRuns) {
+    auto root = screen("R");
+    harness.show(root);
+    auto a = screen("A");
+    root->presentViewController(std::make_shared<NavigationController>(a), true);
+    std::weak_ptr<ViewController> weakB;
+    {
+        auto b = std::make_shared<BackScreen>("B", journal);
+        weakB = b;
+        a->navigationController()->pushViewController(b, true);
+    }
+    take();
+    ASSERT_TRUE(harness.tapAction("back"));
+    EXPECT_EQ(take().back(), "B back done");
+    EXPECT_EQ(harness.topScreen(), root.get());
+    harness.advance(0);
+    EXPECT_TRUE(weakB.expired());
 }
 
 TEST_F(TransitionsTest, ScreenStackListsTheRootAndEachPresentedStack) {

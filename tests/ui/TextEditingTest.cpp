@@ -29,10 +29,10 @@ class Form : public uitest_support::RecordingScreen,
         for (auto& f : {first, second}) {
             f->setDelegate(this);
             f->addAction(
-                "doBegin:", [this, f](plat::Control&) { note(f->outletName() + " doBegin:"); },
+                "doBegin:", [this](plat::Control& c) { note(c.outletName() + " doBegin:"); },
                 plat::ControlEvent::EditingDidBegin);
             f->addAction(
-                "doEnd:", [this, f](plat::Control&) { note(f->outletName() + " doEnd:"); },
+                "doEnd:", [this](plat::Control& c) { note(c.outletName() + " doEnd:"); },
                 plat::ControlEvent::EditingDidEnd);
             view()->addSubview(f);
         }
