@@ -21,7 +21,7 @@ class CurViewController : public plat::ViewController,
                           public curProtocol,
                           public plat::TextFieldDelegate,
                           public plat::TextViewDelegate {
-public:
+  public:
     using plat::ViewController::ViewController;
     ~CurViewController() override;
 
@@ -38,7 +38,7 @@ public:
     // A screen that sends no request ignores replies.
     void mcallback(const std::string& reply) override;
 
-protected:
+  protected:
     PubFunction* mpubfun_ = nullptr;
     kxCurl* kxcurl_ = nullptr;
 };
