@@ -4,6 +4,6 @@
 #include "shell/ConViewController.h"
 
 class MyViewController : public ConViewController {
-public:
+  public:
     void viewDidLoad() override;
 };

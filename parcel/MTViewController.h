@@ -4,6 +4,6 @@
 #include "shell/ConViewController.h"
 
 class MTViewController : public ConViewController {
-public:
+  public:
     void viewDidLoad() override;
 };
