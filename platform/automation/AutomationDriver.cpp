@@ -27,9 +27,10 @@ namespace plat {
 namespace {
 
 using nlohmann::json;
+using Reply = nlohmann::ordered_json;
 
 std::string quote(const std::string& text) {
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    return Reply(text).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 // A request member checked for its kind: value when present and of the kind, error when present and
@@ -419,7 +420,7 @@ AutomationResult AutomationDriver::defaults(const json& request) {
     auto key = textArg(request, "key");
     if (!key.error.empty()) return AutomationResult::failure(key.error);
     if (key.absent()) return AutomationResult::failure("defaults needs \"key\"");
-    json stored = nullptr;
+    Reply stored = nullptr;
     if (auto object = UserDefaults::standard().object(*key.value)) {
         std::visit([&stored](const auto& v) { stored = v; }, *object);
     }
@@ -427,7 +428,7 @@ AutomationResult AutomationDriver::defaults(const json& request) {
 }
 
 AutomationResult AutomationDriver::log(const json&) {
-    json lines = harness_->logLines();
+    Reply lines = harness_->logLines();
     harness_->clearLog();
     return AutomationResult::success({{"lines", std::move(lines)}});
 }

@@ -31,12 +31,12 @@ std::string firstText(const View& view) {
     return {};
 }
 
-nlohmann::json screenEntry(ViewController& screen) {
+nlohmann::ordered_json screenEntry(ViewController& screen) {
     return {{"class", screen.className()}, {"title", AutomationSnapshot::screenTitle(screen)}};
 }
 
-nlohmann::json screensOf(ViewController& container) {
-    nlohmann::json screens = nlohmann::json::array();
+nlohmann::ordered_json screensOf(ViewController& container) {
+    nlohmann::ordered_json screens = nlohmann::ordered_json::array();
     if (auto* stack = dynamic_cast<NavigationController*>(&container)) {
         for (const auto& screen : stack->viewControllers()) screens.push_back(screenEntry(*screen));
     } else {
@@ -45,13 +45,13 @@ nlohmann::json screensOf(ViewController& container) {
     return screens;
 }
 
-nlohmann::json levelEntry(ViewController& level) {
-    nlohmann::json entry = {{"class", level.className()}};
+nlohmann::ordered_json levelEntry(ViewController& level) {
+    nlohmann::ordered_json entry = {{"class", level.className()}};
     if (AutomationTargets::isTabRoot(level)) {
         auto tab = AutomationTargets::currentTab(level);
-        entry["tab"] = tab ? nlohmann::json(*tab) : nlohmann::json(nullptr);
+        entry["tab"] = tab ? nlohmann::ordered_json(*tab) : nlohmann::ordered_json(nullptr);
         entry["screens"] = tab ? screensOf(*level.childViewControllers()[static_cast<std::size_t>(*tab)])
-                               : nlohmann::json::array();
+                               : nlohmann::ordered_json::array();
     } else {
         entry["screens"] = screensOf(level);
     }
@@ -77,9 +77,9 @@ std::string AutomationSnapshot::screenTitle(ViewController& screen) {
     return item.title().empty() ? screen.title() : item.title();
 }
 
-nlohmann::json AutomationSnapshot::viewTree(const View& view) {
+nlohmann::ordered_json AutomationSnapshot::viewTree(const View& view) {
     const Rect frame = view.convertRectToView(view.bounds(), nullptr);
-    nlohmann::json subviews = nlohmann::json::array();
+    nlohmann::ordered_json subviews = nlohmann::ordered_json::array();
     for (const auto& child : view.subviews()) subviews.push_back(viewTree(*child));
     return {
         {"class", view.className()},
@@ -92,8 +92,8 @@ nlohmann::json AutomationSnapshot::viewTree(const View& view) {
     };
 }
 
-nlohmann::json AutomationSnapshot::screenStack(const Window& window) {
-    nlohmann::json levels = nlohmann::json::array();
+nlohmann::ordered_json AutomationSnapshot::screenStack(const Window& window) {
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
     ViewController* level = window.rootViewController().get();
     if (level == nullptr) return levels;
     levels.push_back(levelEntry(*level));
@@ -104,8 +104,8 @@ nlohmann::json AutomationSnapshot::screenStack(const Window& window) {
     return levels;
 }
 
-nlohmann::json AutomationSnapshot::alerts(const std::vector<uitest::AlertRecord>& alerts) {
-    nlohmann::json out = nlohmann::json::array();
+nlohmann::ordered_json AutomationSnapshot::alerts(const std::vector<uitest::AlertRecord>& alerts) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const auto& alert : alerts) {
         out.push_back({{"title", alert.title}, {"message", alert.message}, {"buttons", alert.buttons}});
     }
