@@ -198,6 +198,11 @@ TEST_F(AutomationDriverTest, TabsAndRowsShowInTheScreenStack) {
     sendOk({{"cmd", "tap"}, {"action", "close:"}});
     EXPECT_EQ(sendOk({{"cmd", "stack"}})["stack"].size(), 1u);
 
+    // A row's text is no control: the touch goes through the window to the table.
+    sendOk({{"cmd", "tap"}, {"text", "行1"}});
+    EXPECT_EQ(sendOk({{"cmd", "stack"}})["stack"].size(), 2u);
+    sendOk({{"cmd", "tap"}, {"action", "close:"}});
+
     sendOk({{"cmd", "tap"}, {"tab", 1}});
     EXPECT_EQ(
         sendOk({{"cmd", "stack"}})["stack"],
