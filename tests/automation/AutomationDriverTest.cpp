@@ -194,6 +194,7 @@ TEST_F(AutomationDriverTest, TabsAndRowsShowInTheScreenStack) {
               json::parse(
                   R"({"class":"NavigationController","screens":[{"class":"DetailScreen","title":"详情"}]})"));
 
+    EXPECT_FALSE(treeNode("btnClose").is_null()) << "the presented screen is in the tree";
     EXPECT_EQ(send({{"cmd", "tap"}, {"tab", 1}})["error"], "a presented screen covers the tabs");
     sendOk({{"cmd", "tap"}, {"action", "close:"}});
     EXPECT_EQ(sendOk({{"cmd", "stack"}})["stack"].size(), 1u);

@@ -35,7 +35,12 @@ class DetailScreen : public plat::ViewController {
   public:
     DetailScreen() : ViewController("") {}
     void viewDidLoad() override {
-        setTitle("详情");
+        // A title of its own making: a label inside a plain view.
+        auto title = std::make_shared<plat::View>(Rect{0, 0, 180, 20});
+        auto label = std::make_shared<plat::Label>(Rect{0, 0, 180, 20});
+        label->setText("详情");
+        title->addSubview(label);
+        navigationItem().setTitleView(title);
         auto close = makeButton({10, 10, 80, 30}, "关闭", "btnClose");
         close->addTarget(
             this, "close:", [this](plat::Control&) { dismissViewControllerAnimated(true); },
