@@ -41,6 +41,8 @@ public:
     bool isPending(TimerId id) const;
     // Earliest pending fire time.
     std::optional<double> nextFireDate() const;
+    // The loop's current time: the manual clock when one is installed, else the process clock.
+    double now() const;
 
     // Installs a manual clock (also as the process clock) for deterministic runs; nullptr goes back to
     // the system clock. Pending timers and posted work are dropped.
@@ -80,11 +82,18 @@ public:
 
 private:
     Timer(double interval, bool repeats, Action action, std::shared_ptr<void> userInfo);
+    void fire();
     double interval_;
     bool repeats_;
     Action action_;
     std::shared_ptr<void> userInfo_;
     std::optional<TimerId> id_;
+    bool valid_ = true;
+    bool firing_ = false;
+    double lastFireDate_ = 0;
 };
+
+// Runs work once on the main loop after a delay (seconds from now). Returns the underlying timer.
+TimerId performAfterDelay(double seconds, std::function<void()> work);
 
 }  // namespace plat
