@@ -1,0 +1,62 @@
+#pragma once
+// Read-only text, one or more lines.
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/View.h"
+
+namespace plat {
+
+enum class TextAlignment { Left, Center, Right };
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+// "left", "center", "right" as interface files write them.
+std::optional<TextAlignment> textAlignmentNamed(const std::string& name);
+
+class Label : public View {
+  public:
+    Label();
+    explicit Label(const Rect& frame);
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color) { textColor_ = color; }
+    // Colour while highlighted; none means the text colour.
+    const std::optional<Color>& highlightedTextColor() const { return highlightedTextColor_; }
+    void setHighlightedTextColor(std::optional<Color> color) { highlightedTextColor_ = color; }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    // The colour the text is drawn in now.
+    Color currentTextColor() const;
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    // 0 means any number of lines.
+    int numberOfLines() const { return numberOfLines_; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+
+    Size sizeThatFits(Size size) const override;
+    std::string displayedText() const override { return text_; }
+    void applyNibAttributes(const NibAttributes& attributes) override;
+
+  private:
+    std::string text_;
+    Font font_ = Font::defaultFont();
+    Color textColor_ = Color::black();
+    std::optional<Color> highlightedTextColor_;
+    bool highlighted_ = false;
+    TextAlignment alignment_ = TextAlignment::Left;
+    int numberOfLines_ = 1;
+    LineBreakMode lineBreakMode_ = LineBreakMode::TruncateTail;
+    bool enabled_ = true;
+};
+
+}  // namespace plat

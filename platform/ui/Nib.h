@@ -1,0 +1,46 @@
+#pragma once
+// An interface file: Bund.bundle/nibs/<name>.json in the resource folder, a JSON description of a view
+// tree (format: NIB_FORMAT.md). Instantiating it makes the views through the ClassRegistry, sets their
+// attributes, binds outlets to the owner by name, wires actions by selector text and calls awakeFromNib.
+// Without an owner, outlets and actions go to the root object when it is a NibOwner (a table cell).
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace plat {
+
+class NibOwner;
+class Object;
+class View;
+
+class Nib {
+  public:
+    // The parsed file, cached by name; nullptr (logged) when it is missing or not valid JSON.
+    static std::shared_ptr<Nib> nibWithNibName(const std::string& name);
+    static bool exists(const std::string& name);
+    // Folder of the interface files: <resources>/Bund.bundle/nibs unless set ("" = back to that).
+    static void setDirectory(std::filesystem::path dir);
+    static std::filesystem::path directory();
+    // Forgets parsed files (tests that write files at run time).
+    static void clearCache();
+
+    const std::string& name() const { return name_; }
+
+    // Makes the tree. owner is the object outlets and actions bind to (may be nullptr). Returns the
+    // root view, or nullptr (logged) when a class is unknown or the root is not a view.
+    std::shared_ptr<View> instantiate(NibOwner* owner) const;
+    // The same where the owner is a plat::Object, so "owner" connections can reach its interfaces
+    // and actions keep it alive while they run.
+    std::shared_ptr<View> instantiate(NibOwner* owner, Object* ownerObject) const;
+
+    ~Nib();
+    Nib(std::string name, std::shared_ptr<const void> document);
+
+  private:
+    std::string name_;
+    std::shared_ptr<const void> document_;  // nlohmann::ordered_json, kept out of this header
+};
+
+}  // namespace plat

@@ -1,0 +1,38 @@
+#pragma once
+// The local database. The file ships inside the app (the seed) and is copied into the documents folder
+// the first time it is needed; every call opens the file, runs one statement with its values bound in
+// order, and closes it again, so each statement is committed when its call returns.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class kxDB {
+  public:
+    // A value bound to a placeholder: a text or an integer.
+    using Value = std::variant<std::string, std::int64_t>;
+    // A column of a result row: INTEGER, FLOAT or TEXT. A NULL column is left out of its row.
+    using ColumnValue = std::variant<std::int64_t, double, std::string>;
+    using Row = std::map<std::string, ColumnValue>;
+    using Rows = std::vector<Row>;
+
+    static kxDB& mkxDb();
+
+    // The rows of a query; an empty list when nothing matched or the statement would not prepare;
+    // none when the database could not be opened.
+    std::optional<Rows> getdata(const std::string& sql, const std::vector<Value>& values = {});
+    // Whether the statement ran to its end.
+    bool execBySql(const std::string& sql, const std::vector<Value>& values = {});
+
+    kxDB(const kxDB&) = delete;
+    kxDB& operator=(const kxDB&) = delete;
+
+  private:
+    kxDB() = default;
+    void setPath();
+
+    std::string sPath_;
+};
