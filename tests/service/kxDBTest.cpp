@@ -154,4 +154,24 @@ TEST_F(KxDBTest, ASeedThatCannotBeCopiedLeavesNothingBehind) {
     EXPECT_EQ(documentsListing(), std::vector<std::string>{"qelkm.sqlite"});
 }
 
+TEST_F(KxDBTest, TheBundledSeedServesTheScreensStatements) {
+    const fs::path bundled = fs::path(QELK_BUNDLE_DIR) / "db/qelkm.sqlite";
+    ASSERT_TRUE(fs::exists(bundled)) << "build the bundle_db target";
+    fs::create_directories(seed_.parent_path());
+    fs::copy_file(bundled, seed_);
+
+    EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
+    EXPECT_EQ(db().getdata("select count(*) as n from provinces where tag = ?", {std::int64_t{1}}),
+              (Rows{Row{{"n", std::int64_t{31}}}}));
+    EXPECT_EQ(db().getdata("select count(*) as n from provinces where tag = ?", {std::int64_t{2}}),
+              (Rows{Row{{"n", std::int64_t{3}}}}));
+
+    // flag keeps the texts "1" and "0", and the number 1 still selects the default.
+    ASSERT_TRUE(db().execBySql("insert into senderaddress (linkMan, flag, customer) values (?, ?, ?)",
+                               {std::string("张三"), std::string("1"), std::string("13800000000")}));
+    EXPECT_EQ(db().getdata("select flag from senderaddress where customer = ? and flag = 1",
+                           {std::string("13800000000")}),
+              (Rows{Row{{"flag", std::string("1")}}}));
+}
+
 }  // namespace
