@@ -15,7 +15,7 @@
 namespace plat {
 
 class AlertView : public View {
-public:
+  public:
     // cancelButtonTitle "" means no cancel button.
     AlertView(std::string title, std::string message, AlertViewDelegate* delegate,
               std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles = {});
@@ -53,7 +53,7 @@ public:
     // recorded before. The app calls it at start; the harness too.
     static void installAsAlertPresenter();
 
-private:
+  private:
     std::string title_;
     std::string message_;
     DelegateRef<AlertViewDelegate> delegate_;

@@ -6,7 +6,7 @@ namespace plat {
 class AlertView;
 
 class AlertViewDelegate {
-public:
+  public:
     virtual ~AlertViewDelegate() = default;
     // A button was tapped by the user (not sent for dismissWithClickedButtonIndex from code).
     virtual void clickedButtonAtIndex(AlertView&, long buttonIndex) { (void)buttonIndex; }

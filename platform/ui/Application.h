@@ -17,7 +17,7 @@ class AlertView;
 class Window;
 
 class Application {
-public:
+  public:
     static Application& shared();
 
     using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
@@ -60,7 +60,7 @@ public:
     // Back to a fresh state: no delegate, no window, no alerts, no URLs, no opener, no loop (tests).
     void reset();
 
-private:
+  private:
     Application() = default;
 
     std::shared_ptr<ApplicationDelegate> delegate_;

@@ -8,7 +8,7 @@ namespace plat {
 class Application;
 
 class ApplicationDelegate : public Object {
-public:
+  public:
     virtual bool didFinishLaunchingWithOptions(Application&) = 0;
     virtual void applicationWillResignActive(Application&) {}
     virtual void applicationDidEnterBackground(Application&) {}

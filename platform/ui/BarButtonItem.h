@@ -12,7 +12,7 @@
 namespace plat {
 
 class BarButtonItem : public Object {
-public:
+  public:
     explicit BarButtonItem(std::shared_ptr<View> customView);
     BarButtonItem(std::string title, const Object* target, std::string selector, Control::Action action);
 
@@ -25,7 +25,7 @@ public:
     // The view the bar shows: the custom view, or the button made for the title.
     std::shared_ptr<View> view();
 
-private:
+  private:
     std::shared_ptr<View> customView_;
     std::string title_;
     std::string selector_;

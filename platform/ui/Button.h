@@ -14,10 +14,18 @@
 
 namespace plat {
 
-enum class ButtonType { Custom = 0, System = 1, RoundedRect = 1, DetailDisclosure, InfoLight, InfoDark, ContactAdd };
+enum class ButtonType {
+    Custom = 0,
+    System = 1,
+    RoundedRect = 1,
+    DetailDisclosure,
+    InfoLight,
+    InfoDark,
+    ContactAdd
+};
 
 class Button : public Control {
-public:
+  public:
     explicit Button(ButtonType type = ButtonType::Custom);
     explicit Button(const Rect& frame, ButtonType type = ButtonType::Custom);
     static std::shared_ptr<Button> buttonWithType(ButtonType type);
@@ -73,7 +81,7 @@ public:
     std::string displayedText() const override { return currentTitle(); }
     void applyNibAttributes(const NibAttributes& attributes) override;
 
-private:
+  private:
     template <class T>
     static std::optional<T> lookup(const std::map<ControlState, T>& map, ControlState state);
     // Copies the current state's title, colour and image into the label and image view.

@@ -18,7 +18,7 @@
 namespace plat {
 
 class ClassRegistry {
-public:
+  public:
     using Factory = std::function<std::shared_ptr<Object>()>;
 
     static void add(const std::string& name, std::type_index type, Factory factory);

@@ -8,7 +8,7 @@
 namespace plat {
 
 class Color {
-public:
+  public:
     constexpr Color() = default;
     constexpr Color(double red, double green, double blue, double alpha = 1.0)
         : red_(red), green_(green), blue_(blue), alpha_(alpha) {}
@@ -35,10 +35,11 @@ public:
     // "white", "lightGray", "#RRGGBB", "#RRGGBBAA"; nothing for anything else.
     static std::optional<Color> fromName(const std::string& name);
 
-    constexpr double red() const { return red_; }
-    constexpr double green() const { return green_; }
-    constexpr double blue() const { return blue_; }
-    constexpr double alpha() const { return alpha_; }
+    // Components, 0 to 1.
+    constexpr double r() const { return red_; }
+    constexpr double g() const { return green_; }
+    constexpr double b() const { return blue_; }
+    constexpr double a() const { return alpha_; }
     Color withAlpha(double alpha) const { return {red_, green_, blue_, alpha}; }
 
     // "rgba(r,g,b,a)" with components out of 1, shortest form; for dumps and failure messages.
@@ -46,7 +47,7 @@ public:
 
     friend constexpr bool operator==(const Color&, const Color&) = default;
 
-private:
+  private:
     double red_ = 0;
     double green_ = 0;
     double blue_ = 0;

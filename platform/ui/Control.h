@@ -42,7 +42,7 @@ constexpr ControlState operator|(ControlState a, ControlState b) {
 }
 
 class Control : public View {
-public:
+  public:
     using Action = std::function<void(Control& sender)>;
 
     struct Target {
@@ -91,11 +91,11 @@ public:
     void touchesCancelled(const Touch& touch) override;
     void applyNibAttributes(const NibAttributes& attributes) override;
 
-protected:
+  protected:
     // What a finished tap inside the control does; the base sends touch-up-inside.
     virtual void didTapInside();
 
-private:
+  private:
     bool enabled_ = true;
     bool highlighted_ = false;
     bool selected_ = false;

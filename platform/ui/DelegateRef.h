@@ -11,7 +11,7 @@ namespace plat {
 
 template <class Interface>
 class DelegateRef {
-public:
+  public:
     DelegateRef() = default;
 
     void set(Interface* delegate) {
@@ -33,7 +33,7 @@ public:
     std::shared_ptr<Object> keepAlive() const { return tracked_ ? weak_.lock() : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
 
-private:
+  private:
     Interface* ptr_ = nullptr;
     std::weak_ptr<Object> weak_;
     bool tracked_ = false;

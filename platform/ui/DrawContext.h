@@ -13,7 +13,7 @@ namespace plat {
 class Image;
 
 class DrawContext {
-public:
+  public:
     virtual ~DrawContext() = default;
     // Rectangles are in the coordinates of the view being drawn.
     virtual void fillRect(const Rect& rect, const Color& color) = 0;

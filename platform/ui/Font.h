@@ -10,7 +10,7 @@
 namespace plat {
 
 class Font {
-public:
+  public:
     constexpr Font() = default;
     constexpr Font(double size, bool bold) : size_(size), bold_(bold) {}
 
@@ -34,7 +34,7 @@ public:
 
     friend constexpr bool operator==(const Font&, const Font&) = default;
 
-private:
+  private:
     double size_ = 17;
     bool bold_ = false;
 };

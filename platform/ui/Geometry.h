@@ -56,12 +56,16 @@ struct Rect {
         return {origin.x + e.left, origin.y + e.top, size.width - e.left - e.right,
                 size.height - e.top - e.bottom};
     }
-    Rect offsetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
+    Rect offsetBy(double dx, double dy) const {
+        return {origin.x + dx, origin.y + dy, size.width, size.height};
+    }
 
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Point& p) { return os << "(" << p.x << "," << p.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const Point& p) {
+    return os << "(" << p.x << "," << p.y << ")";
+}
 inline std::ostream& operator<<(std::ostream& os, const Size& s) {
     return os << "(" << s.width << "x" << s.height << ")";
 }

@@ -13,7 +13,7 @@
 namespace plat {
 
 class Image {
-public:
+  public:
     // An image for the resource name. The name is kept even when no such file exists (the view then
     // draws nothing), so a missing file never changes screen logic. An empty name gives nullptr.
     static std::shared_ptr<Image> imageNamed(const std::string& name);
@@ -32,7 +32,7 @@ public:
 
     explicit Image(std::string name, std::filesystem::path path);
 
-private:
+  private:
     std::string name_;
     std::filesystem::path path_;
     mutable std::optional<Size> size_;

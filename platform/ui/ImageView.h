@@ -9,7 +9,7 @@
 namespace plat {
 
 class ImageView : public View {
-public:
+  public:
     ImageView();
     explicit ImageView(const Rect& frame);
     explicit ImageView(std::shared_ptr<Image> image);
@@ -27,7 +27,7 @@ public:
     std::string displayedText() const override;  // "image:<name>" of the current image, for dumps
     void applyNibAttributes(const NibAttributes& attributes) override;
 
-private:
+  private:
     std::shared_ptr<Image> image_;
     std::shared_ptr<Image> highlightedImage_;
     bool highlighted_ = false;

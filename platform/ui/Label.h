@@ -12,8 +12,11 @@ namespace plat {
 enum class TextAlignment { Left, Center, Right };
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
+// "left", "center", "right" as interface files write them.
+std::optional<TextAlignment> textAlignmentNamed(const std::string& name);
+
 class Label : public View {
-public:
+  public:
     Label();
     explicit Label(const Rect& frame);
 
@@ -41,11 +44,10 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
 
     Size sizeThatFits(Size size) const override;
-    void drawRect(const Rect& rect) override;
     std::string displayedText() const override { return text_; }
     void applyNibAttributes(const NibAttributes& attributes) override;
 
-private:
+  private:
     std::string text_;
     Font font_ = Font::defaultFont();
     Color textColor_ = Color::black();

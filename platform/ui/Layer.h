@@ -6,7 +6,7 @@
 namespace plat {
 
 class Layer {
-public:
+  public:
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius) { cornerRadius_ = radius; }
     bool masksToBounds() const { return masksToBounds_; }
@@ -16,7 +16,7 @@ public:
     const Color& borderColor() const { return borderColor_; }
     void setBorderColor(const Color& color) { borderColor_ = color; }
 
-private:
+  private:
     double cornerRadius_ = 0;
     bool masksToBounds_ = false;
     double borderWidth_ = 0;

@@ -20,7 +20,7 @@ class Label;
 enum class BarStyle { Default = 0, Black = 1, BlackTranslucent = 2 };
 
 class NavigationBar : public View {
-public:
+  public:
     NavigationBar();
     explicit NavigationBar(const Rect& frame);
     ~NavigationBar() override;
@@ -49,7 +49,7 @@ public:
     void setFrame(const Rect& frame) override;
     Size sizeThatFits(Size size) const override;
 
-private:
+  private:
     void showTopItem();
 
     BarStyle barStyle_ = BarStyle::Default;

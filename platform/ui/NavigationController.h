@@ -14,7 +14,7 @@
 namespace plat {
 
 class NavigationController : public ViewController {
-public:
+  public:
     using BarFactory = std::function<std::shared_ptr<NavigationBar>()>;
 
     explicit NavigationController(BarFactory barFactory = nullptr);
@@ -46,7 +46,7 @@ public:
     void loadView() override;
     std::vector<std::shared_ptr<ViewController>> appearanceChildren() override;
 
-private:
+  private:
     // Replaces the stack; sends appearance calls when the top changes while on screen.
     void changeStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated);
     void installTopView();

@@ -15,7 +15,7 @@ namespace plat {
 class NavigationBar;
 
 class NavigationItem : public Object {
-public:
+  public:
     NavigationItem() = default;
     explicit NavigationItem(std::string title) : title_(std::move(title)) {}
 
@@ -33,7 +33,7 @@ public:
     // The bar showing this item calls back on every change (set by the bar; empty when not shown).
     void setChangeObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
-private:
+  private:
     void changed();
 
     std::string title_;

@@ -16,7 +16,7 @@ class Object;
 class View;
 
 class Nib {
-public:
+  public:
     // The parsed file, cached by name; nullptr (logged) when it is missing or not valid JSON.
     static std::shared_ptr<Nib> nibWithNibName(const std::string& name);
     static bool exists(const std::string& name);
@@ -38,7 +38,7 @@ public:
     ~Nib();
     Nib(std::string name, std::shared_ptr<const void> document);
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<const void> document_;  // nlohmann::ordered_json, kept out of this header
 };

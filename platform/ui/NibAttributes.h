@@ -13,14 +13,13 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NibOwner.h"
+#include "platform/ui/Object.h"
 
 namespace plat {
 
-class NibOwner;
-class Object;
-
 class NibAttributes {
-public:
+  public:
     // node is a JSON object of the file (kept opaque here); owner is the object outlets bind to.
     NibAttributes(const void* node, std::string fileName, NibOwner* owner, Object* ownerObject);
 
@@ -52,13 +51,22 @@ public:
         return ownerCast<Interface>(key);
     }
 
+    // The owner as Interface when it is one, without complaint (nullptr otherwise).
+    template <class Interface>
+    Interface* ownerIfIs() const {
+        Interface* typed = nullptr;
+        if (ownerObject_) typed = dynamic_cast<Interface*>(ownerObject_);
+        if (!typed && owner_) typed = dynamic_cast<Interface*>(owner_);
+        return typed;
+    }
+
     NibOwner* owner() const { return owner_; }
     Object* ownerObject() const { return ownerObject_; }
     const std::string& fileName() const { return fileName_; }
     // Logs a problem with this node ("<file>: <what>").
     void warn(const std::string& what) const;
 
-private:
+  private:
     template <class Interface>
     Interface* ownerCast(const std::string& key) const {
         Interface* typed = nullptr;

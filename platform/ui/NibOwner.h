@@ -18,7 +18,7 @@ namespace plat {
 class View;
 
 class NibOwner {
-public:
+  public:
     virtual ~NibOwner();
 
     // Registers a slot; the owner must not move while it is registered (owners are never moved).
@@ -41,7 +41,7 @@ public:
     const Control::Action* actionNamed(const std::string& selector) const;
     std::vector<std::string> outletNames() const;
 
-private:
+  private:
     std::map<std::string, std::function<bool(const std::shared_ptr<View>&)>> outlets_;
     std::map<std::string, Control::Action> actions_;
 };

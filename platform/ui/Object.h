@@ -9,7 +9,7 @@
 namespace plat {
 
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     Object() = default;
     virtual ~Object();
     Object(const Object&) = delete;

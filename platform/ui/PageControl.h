@@ -8,7 +8,7 @@
 namespace plat {
 
 class PageControl : public Control {
-public:
+  public:
     PageControl();
     explicit PageControl(const Rect& frame);
 
@@ -26,15 +26,18 @@ public:
 
     // Width of the dot row for a number of pages (16 points a dot), 37 high.
     static Size sizeForNumberOfPages(long pages);
-    Size sizeThatFits(Size size) const override { (void)size; return sizeForNumberOfPages(numberOfPages_); }
+    Size sizeThatFits(Size size) const override {
+        (void)size;
+        return sizeForNumberOfPages(numberOfPages_);
+    }
     std::string displayedText() const override;  // "page c/n"
     void touchesEnded(const Touch& touch) override;
 
-protected:
+  protected:
     // A tap on the right half goes one page on, on the left half one back; value-changed follows.
     void didTapInside() override;
 
-private:
+  private:
     long numberOfPages_ = 0;
     long currentPage_ = 0;
     bool hidesForSinglePage_ = false;

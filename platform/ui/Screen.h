@@ -6,7 +6,7 @@
 namespace plat {
 
 class Screen {
-public:
+  public:
     static Screen& mainScreen();
 
     Rect bounds() const { return {0, 0, size_.width, size_.height}; }
@@ -14,7 +14,7 @@ public:
     // Height of the status bar strip at the top of the screen.
     static constexpr double statusBarHeight() { return 20; }
 
-private:
+  private:
     Screen() = default;
     Size size_{320, 568};
 };

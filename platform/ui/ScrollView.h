@@ -14,7 +14,7 @@
 namespace plat {
 
 class ScrollView : public View {
-public:
+  public:
     ScrollView();
     explicit ScrollView(const Rect& frame);
     ~ScrollView() override;
@@ -60,14 +60,14 @@ public:
     void touchesCancelled(const Touch& touch) override;
     void applyNibAttributes(const NibAttributes& attributes) override;
 
-protected:
+  protected:
     // Offset clamped to the scrollable range.
     Point clampedOffset(Point offset) const;
     void moveOffset(Point offset);
     // True when the touch moved the content (so a subclass does not treat it as a tap).
     bool touchWasDrag() const { return dragging_ || dragMoved_; }
 
-private:
+  private:
     struct Animation {
         Point from;
         Point to;

@@ -6,7 +6,7 @@
 namespace plat {
 
 class Switch : public Control {
-public:
+  public:
     Switch();
     explicit Switch(const Rect& frame);
 
@@ -14,14 +14,17 @@ public:
     // Sets the state from code (no action is sent).
     void setOn(bool on, bool animated = false);
 
-    Size sizeThatFits(Size size) const override { (void)size; return {51, 31}; }
+    Size sizeThatFits(Size size) const override {
+        (void)size;
+        return {51, 31};
+    }
     std::string displayedText() const override { return on_ ? "on" : "off"; }
     void applyNibAttributes(const NibAttributes& attributes) override;
 
-protected:
+  protected:
     void didTapInside() override;
 
-private:
+  private:
     bool on_ = false;
 };
 

@@ -28,7 +28,7 @@ enum class TableViewStyle { Plain = 0, Grouped };
 enum class TableViewCellSeparatorStyle { None = 0, SingleLine, SingleLineEtched };
 
 class TableView : public ScrollView {
-public:
+  public:
     explicit TableView(TableViewStyle style = TableViewStyle::Plain);
     TableView(const Rect& frame, TableViewStyle style);
 
@@ -97,7 +97,7 @@ public:
     void touchesCancelled(const Touch& touch) override;
     void applyNibAttributes(const NibAttributes& attributes) override;
 
-private:
+  private:
     struct Row {
         std::shared_ptr<TableViewCell> cell;
         double y = 0;

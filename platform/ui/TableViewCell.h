@@ -18,7 +18,7 @@ enum class TableViewCellSelectionStyle { None = 0, Blue, Gray, Default };
 enum class TableViewCellAccessoryType { None = 0, DisclosureIndicator, DetailDisclosureButton, Checkmark };
 
 class TableViewCell : public View, public NibOwner {
-public:
+  public:
     TableViewCell();
     explicit TableViewCell(TableViewCellStyle style, std::string reuseIdentifier = {});
 
@@ -26,7 +26,7 @@ public:
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     void setReuseIdentifier(std::string identifier) { reuseIdentifier_ = std::move(identifier); }
 
-    // The view that holds the row's content; views from an interface file go here too.
+    // The view that holds the row's content; the views an interface file lists under a cell go here.
     View& contentView() { return *contentView_; }
     const std::shared_ptr<View>& contentViewPtr() const { return contentView_; }
     // The standard label and image, made on first use (the detail label only for the styles with one;
@@ -55,10 +55,8 @@ public:
     void layoutSubviews() override;
     std::string displayedText() const override;
     void applyNibAttributes(const NibAttributes& attributes) override;
-    // Views an interface file lists under the cell go into the content view.
-    void addSubview(std::shared_ptr<View> view) override;
 
-private:
+  private:
     void applyHighlight();
     static void highlightTree(View& view, bool highlighted);
 

@@ -13,7 +13,7 @@ class TableView;
 class TableViewCell;
 
 class TableViewDataSource {
-public:
+  public:
     virtual ~TableViewDataSource() = default;
     virtual long numberOfSectionsInTableView(TableView&) { return 1; }
     virtual long numberOfRowsInSection(TableView&, long section) = 0;

@@ -13,7 +13,7 @@ class TableView;
 class View;
 
 class TableViewDelegate {
-public:
+  public:
     virtual ~TableViewDelegate() = default;
     // none: the table's rowHeight().
     virtual std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath& indexPath) {

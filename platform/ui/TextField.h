@@ -29,8 +29,12 @@ enum class KeyboardType {
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 enum class BorderStyle { None, Line, Bezel, RoundedRect };
 
+// Reads "keyboardType" and "returnKeyType" of an interface-file node (text fields and text views).
+bool applyKeyboardAttributes(const NibAttributes& attributes, KeyboardType& keyboard,
+                             ReturnKeyType& returnKey);
+
 class TextField : public Control {
-public:
+  public:
     TextField();
     explicit TextField(const Rect& frame);
 
@@ -83,10 +87,10 @@ public:
     std::string displayedText() const override;  // secure text shows as bullets
     void applyNibAttributes(const NibAttributes& attributes) override;
 
-protected:
+  protected:
     void didTapInside() override;
 
-private:
+  private:
     std::string text_;
     std::string placeholder_;
     std::optional<Color> placeholderColor_;

@@ -14,7 +14,7 @@
 namespace plat {
 
 class TextView : public ScrollView {
-public:
+  public:
     TextView();
     explicit TextView(const Rect& frame);
 
@@ -52,7 +52,7 @@ public:
     std::string displayedText() const override { return text_; }
     void applyNibAttributes(const NibAttributes& attributes) override;
 
-private:
+  private:
     std::string text_;
     Font font_ = Font::systemFontOfSize(12);
     Color textColor_ = Color::black();

@@ -41,7 +41,7 @@ enum class ContentMode {
 };
 
 class View : public Object {
-public:
+  public:
     View();
     explicit View(const Rect& frame);
     ~View() override;
@@ -157,11 +157,11 @@ public:
     ViewController* viewController() const { return viewController_; }
     void setViewController(ViewController* controller) { viewController_ = controller; }
 
-protected:
+  protected:
     // Marks for layout without calling the virtual setNeedsLayout().
     void markNeedsLayout() { needsLayout_ = true; }
 
-private:
+  private:
     void detachFromSuperview();
 
     Rect frame_;

@@ -28,11 +28,12 @@
 namespace plat {
 
 class NavigationController;
+class Window;
 
 enum class InterfaceOrientation { Portrait = 1, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
 class ViewController : public Object, public NibOwner {
-public:
+  public:
     using Completion = std::function<void()>;
 
     // The interface file is the one named after the class, when the bundle has it.
@@ -60,7 +61,7 @@ public:
     }
     const std::string& nibName() const { return nibName_; }
 
-    // True between viewDidAppear and viewWillDisappear... on screen, in short.
+    // True from viewDidAppear until viewWillDisappear.
     bool isAppeared() const { return appearance_ == Appearance::Appeared; }
 
     // --- title and navigation ---------------------------------------------------------------------
@@ -87,7 +88,9 @@ public:
     void presentModalViewController(std::shared_ptr<ViewController> controller, bool animated) {
         presentViewController(std::move(controller), animated, nullptr);
     }
-    void dismissModalViewControllerAnimated(bool animated) { dismissViewControllerAnimated(animated, nullptr); }
+    void dismissModalViewControllerAnimated(bool animated) {
+        dismissViewControllerAnimated(animated, nullptr);
+    }
     // The screen presented over this screen's root container, if any.
     ViewController* presentedViewController() const;
     // The screen whose root container presented this screen's root container, if any.
@@ -101,13 +104,13 @@ public:
     // The children that receive this container's appearance calls.
     virtual std::vector<std::shared_ptr<ViewController>> appearanceChildren();
 
-protected:
+  protected:
     // For containers that swap child views themselves: when this container is on screen, sends `from`
     // its disappear calls and `to` its appear calls around swap(); otherwise just runs swap().
     void transitionFromChild(ViewController* from, ViewController* to, bool animated,
                              const std::function<void()>& swap);
 
-private:
+  private:
     friend class NavigationController;
     friend class Window;
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
@@ -115,7 +118,8 @@ private:
     ViewController* rootContainer();
     // The root container a dismissal from this screen acts on (the former stack of a popped screen).
     ViewController* dismissalContext();
-    void setParent(ViewController* parent);
+    // The window showing the presentation chain this root container belongs to.
+    Window* hostWindow();
     static void releaseLater(std::shared_ptr<ViewController> controller);
 
     std::string nibName_;
@@ -123,15 +127,16 @@ private:
     std::shared_ptr<View> view_;
     std::string title_;
     std::shared_ptr<NavigationItem> navigationItem_;
-    std::weak_ptr<Object> parent_;
-    ViewController* parentRaw_ = nullptr;
+    // The parent owns its children and clears this pointer when it lets a child go or is destroyed.
+    ViewController* parent_ = nullptr;
+    // The stack a popped screen was last in (for a dismissal from it).
     std::weak_ptr<Object> formerParent_;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;
-    std::weak_ptr<Object> presenting_;
-    ViewController* presentingRaw_ = nullptr;
+    // The presenter owns what it presents and clears this pointer when it lets it go or is destroyed.
+    ViewController* presenting_ = nullptr;
     Appearance appearance_ = Appearance::Disappeared;
-    bool inTransition_ = false;
+    bool transitionAnimated_ = false;
     std::vector<std::weak_ptr<Object>> forwardedTo_;
 };
 

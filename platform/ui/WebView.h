@@ -10,7 +10,7 @@
 namespace plat {
 
 class WebView : public View {
-public:
+  public:
     WebView();
     explicit WebView(const Rect& frame);
 
@@ -18,7 +18,7 @@ public:
     // Every URL requested so far, oldest first.
     const std::vector<std::string>& requests() const { return requests_; }
 
-private:
+  private:
     std::vector<std::string> requests_;
 };
 

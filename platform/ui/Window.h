@@ -3,6 +3,7 @@
 // and holds the first responder (the view that takes typed text).
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -10,7 +11,7 @@
 namespace plat {
 
 class Window : public View {
-public:
+  public:
     Window();
     explicit Window(const Rect& frame);
     ~Window() override;
@@ -30,15 +31,21 @@ public:
     // The screen whose view fills the window now: the root, or the top of what it presents.
     ViewController* topScreen() const;
 
-    // A touch at a window point: the hit view gets began then ended. Returns the hit view.
+    // A touch at a window point: the hit view gets began then ended. Returns the hit view (which the
+    // touch may have released; compare, do not use).
     View* sendTap(Point windowPoint);
 
     Window* window() const override { return const_cast<Window*>(this); }
 
-private:
+    // Every live window, oldest first.
+    static std::vector<Window*> all();
+
+  private:
     friend class ViewController;
-    // Puts the screen's view in the window (full size) in place of what was shown.
-    void showScreenView(ViewController& controller);
+    // Puts the screen's view in the window, full size, on top of what is shown.
+    void attachScreenView(ViewController& controller);
+    // Takes the screen's view out of the window (ending any editing inside it first).
+    void detachScreenView(ViewController& controller);
 
     std::shared_ptr<ViewController> root_;
     bool visible_ = false;

@@ -9,6 +9,7 @@
 // missing or cannot be touched (hidden, disabled, not interactive); they never throw.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +38,7 @@ struct AlertRecord {
 };
 
 class Harness {
-public:
+  public:
     struct Options {
         Size screen{320, 568};
         // Folder holding Bund.bundle (interface files, images); empty keeps the current resources.
@@ -122,7 +123,7 @@ public:
     // Lays the key window's tree out (every step does it first).
     void layout() const;
 
-private:
+  private:
     View* search(const std::function<bool(View&)>& match) const;
     std::vector<View*> searchRoots() const;
 

@@ -1,0 +1,224 @@
+#include "platform/ui/Nib.h"
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/NibAttributes.h"
+#include "platform/ui/NibOwner.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/View.h"
+
+namespace plat {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Cache {
+    std::mutex mutex;
+    std::filesystem::path directory;
+    std::map<std::string, std::shared_ptr<Nib>> nibs;  // by file path
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+std::filesystem::path fileFor(const std::string& name) { return Nib::directory() / (name + ".json"); }
+
+const std::map<std::string, ControlEvent>& eventNames() {
+    static const std::map<std::string, ControlEvent> names = {
+        {"touchDown", ControlEvent::TouchDown},
+        {"touchUpInside", ControlEvent::TouchUpInside},
+        {"touchUpOutside", ControlEvent::TouchUpOutside},
+        {"valueChanged", ControlEvent::ValueChanged},
+        {"editingDidBegin", ControlEvent::EditingDidBegin},
+        {"editingChanged", ControlEvent::EditingChanged},
+        {"editingDidEnd", ControlEvent::EditingDidEnd},
+        {"editingDidEndOnExit", ControlEvent::EditingDidEndOnExit},
+    };
+    return names;
+}
+
+// One load of a file: makes the tree, then binds outlets and actions, then wakes the views.
+class Loader {
+  public:
+    Loader(std::string fileName, NibOwner* owner, Object* ownerObject)
+        : fileName_(std::move(fileName)), owner_(owner), ownerObject_(ownerObject) {}
+
+    std::shared_ptr<View> load(const Json& root) {
+        auto view = build(root, true);
+        if (!view) return nullptr;
+        for (auto& [node, made] : made_) connect(*node, made);
+        for (auto& [node, made] : made_) made->awakeFromNib();
+        return view;
+    }
+
+  private:
+    void warn(const std::string& what) const { Log::line(fileName_ + ": " + what); }
+
+    std::shared_ptr<View> build(const Json& node, bool isRoot) {
+        if (!node.is_object()) {
+            warn("a view must be an object");
+            return nullptr;
+        }
+        std::string className = "View";
+        if (auto it = node.find("class"); it != node.end()) {
+            if (!it->is_string()) {
+                warn("\"class\" should be a text");
+                return nullptr;
+            }
+            className = it->get<std::string>();
+        }
+        auto view = std::dynamic_pointer_cast<View>(ClassRegistry::create(className));
+        if (!view) {
+            warn("unknown view class \"" + className + "\"");
+            return nullptr;
+        }
+        // A file loaded without an owner binds to its root when the root can take outlets (a cell).
+        if (isRoot && !owner_) {
+            if (auto* rootOwner = dynamic_cast<NibOwner*>(view.get())) {
+                owner_ = rootOwner;
+                ownerObject_ = view.get();
+            }
+        }
+        view->applyNibAttributes(NibAttributes(&node, fileName_, owner_, ownerObject_));
+        made_.emplace_back(&node, view);
+        if (auto it = node.find("subviews"); it != node.end()) {
+            if (!it->is_array()) {
+                warn("\"subviews\" should be a list");
+            } else {
+                View* parent = view.get();
+                if (auto* cell = dynamic_cast<TableViewCell*>(view.get())) parent = &cell->contentView();
+                for (auto& childNode : *it) {
+                    auto child = build(childNode, false);
+                    if (!child) return nullptr;
+                    parent->addSubview(child);
+                }
+            }
+        }
+        return view;
+    }
+
+    void connect(const Json& node, const std::shared_ptr<View>& view) {
+        if (auto it = node.find("outlet"); it != node.end() && it->is_string()) {
+            std::string outlet = it->get<std::string>();
+            view->setOutletName(outlet);
+            if (!owner_) {
+                warn("outlet \"" + outlet + "\" has no owner to bind to");
+            } else if (owner_->hasOutlet(outlet)) {
+                if (!owner_->setOutlet(outlet, view))
+                    warn("outlet \"" + outlet + "\" does not take a " + view->className());
+            } else if (view.get() != ownerObject_) {
+                warn("the owner has no outlet \"" + outlet + "\"");
+            }
+        }
+        auto it = node.find("actions");
+        if (it == node.end()) return;
+        auto* control = dynamic_cast<Control*>(view.get());
+        if (!control || !it->is_object()) {
+            warn("\"actions\" belong to controls and map events to selectors");
+            return;
+        }
+        for (auto entry = it->begin(); entry != it->end(); ++entry) {
+            auto event = eventNames().find(entry.key());
+            if (event == eventNames().end()) {
+                warn("unknown control event \"" + entry.key() + "\"");
+                continue;
+            }
+            std::vector<std::string> selectors;
+            if (entry.value().is_string())
+                selectors.push_back(entry.value().get<std::string>());
+            else if (entry.value().is_array())
+                for (auto& s : entry.value())
+                    if (s.is_string()) selectors.push_back(s.get<std::string>());
+            for (auto& selector : selectors) {
+                const Control::Action* action = owner_ ? owner_->actionNamed(selector) : nullptr;
+                if (!action) warn("the owner has no action \"" + selector + "\"");
+                // An unknown action is still recorded, so the control can be found by its selector.
+                control->addTarget(ownerObject_, selector, action ? *action : Control::Action{},
+                                   event->second);
+            }
+        }
+    }
+
+    std::string fileName_;
+    NibOwner* owner_;
+    Object* ownerObject_;
+    std::vector<std::pair<const Json*, std::shared_ptr<View>>> made_;
+};
+
+}  // namespace
+
+Nib::Nib(std::string name, std::shared_ptr<const void> document)
+    : name_(std::move(name)), document_(std::move(document)) {}
+
+Nib::~Nib() = default;
+
+void Nib::setDirectory(std::filesystem::path dir) {
+    std::lock_guard lock(cache().mutex);
+    cache().directory = std::move(dir);
+}
+
+std::filesystem::path Nib::directory() {
+    {
+        std::lock_guard lock(cache().mutex);
+        if (!cache().directory.empty()) return cache().directory;
+    }
+    return Paths::resources() / "Bund.bundle" / "nibs";
+}
+
+void Nib::clearCache() {
+    std::lock_guard lock(cache().mutex);
+    cache().nibs.clear();
+}
+
+bool Nib::exists(const std::string& name) {
+    if (name.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(fileFor(name), ec);
+}
+
+std::shared_ptr<Nib> Nib::nibWithNibName(const std::string& name) {
+    auto path = fileFor(name);
+    {
+        std::lock_guard lock(cache().mutex);
+        if (auto it = cache().nibs.find(path.string()); it != cache().nibs.end()) return it->second;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::line("no interface file \"" + name + "\"");
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto json = std::make_shared<Json>(Json::parse(text.str(), nullptr, false));
+    if (json->is_discarded() || !json->is_object() || !json->contains("root") ||
+        !(*json)["root"].is_object()) {
+        Log::line(name + ".json: not an interface file (a JSON object with a \"root\" view)");
+        return nullptr;
+    }
+    auto nib =
+        std::make_shared<Nib>(name, std::static_pointer_cast<const void>(std::shared_ptr<const Json>(json)));
+    std::lock_guard lock(cache().mutex);
+    cache().nibs[path.string()] = nib;
+    return nib;
+}
+
+std::shared_ptr<View> Nib::instantiate(NibOwner* owner) const {
+    return instantiate(owner, dynamic_cast<Object*>(owner));
+}
+
+std::shared_ptr<View> Nib::instantiate(NibOwner* owner, Object* ownerObject) const {
+    const Json& doc = *static_cast<const Json*>(document_.get());
+    return Loader(name_ + ".json", owner, ownerObject).load(doc["root"]);
+}
+
+}  // namespace plat

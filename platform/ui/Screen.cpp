@@ -1,0 +1,10 @@
+#include "platform/ui/Screen.h"
+
+namespace plat {
+
+Screen& Screen::mainScreen() {
+    static Screen screen;
+    return screen;
+}
+
+}  // namespace plat

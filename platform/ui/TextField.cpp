@@ -1,0 +1,185 @@
+#include "platform/ui/TextField.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/ui/NibAttributes.h"
+#include "platform/ui/Utf8.h"
+#include "platform/ui/Window.h"
+
+namespace plat {
+namespace {
+
+template <class E>
+bool applyNamed(const NibAttributes& a, const std::string& key, const std::map<std::string, E>& names,
+                E& out) {
+    auto s = a.string(key);
+    if (!s) return false;
+    auto it = names.find(*s);
+    if (it == names.end()) {
+        a.warn("unknown " + key + " \"" + *s + "\"");
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+const std::map<std::string, KeyboardType>& keyboardTypeNames() {
+    static const std::map<std::string, KeyboardType> names = {
+        {"default", KeyboardType::Default},
+        {"asciiCapable", KeyboardType::AsciiCapable},
+        {"numbersAndPunctuation", KeyboardType::NumbersAndPunctuation},
+        {"URL", KeyboardType::URL},
+        {"numberPad", KeyboardType::NumberPad},
+        {"phonePad", KeyboardType::PhonePad},
+        {"namePhonePad", KeyboardType::NamePhonePad},
+        {"emailAddress", KeyboardType::EmailAddress},
+        {"decimalPad", KeyboardType::DecimalPad},
+    };
+    return names;
+}
+
+const std::map<std::string, ReturnKeyType>& returnKeyTypeNames() {
+    static const std::map<std::string, ReturnKeyType> names = {
+        {"default", ReturnKeyType::Default},
+        {"go", ReturnKeyType::Go},
+        {"google", ReturnKeyType::Google},
+        {"join", ReturnKeyType::Join},
+        {"next", ReturnKeyType::Next},
+        {"route", ReturnKeyType::Route},
+        {"search", ReturnKeyType::Search},
+        {"send", ReturnKeyType::Send},
+        {"yahoo", ReturnKeyType::Yahoo},
+        {"done", ReturnKeyType::Done},
+        {"emergencyCall", ReturnKeyType::EmergencyCall},
+    };
+    return names;
+}
+
+}  // namespace
+
+bool applyKeyboardAttributes(const NibAttributes& a, KeyboardType& keyboard, ReturnKeyType& returnKey) {
+    bool changed = applyNamed(a, "keyboardType", keyboardTypeNames(), keyboard);
+    changed |= applyNamed(a, "returnKeyType", returnKeyTypeNames(), returnKey);
+    return changed;
+}
+
+TextField::TextField() = default;
+
+TextField::TextField(const Rect& frame) : Control(frame) {}
+
+void TextField::setText(std::string text) {
+    text_ = std::move(text);
+    setNeedsDisplay();
+}
+
+bool TextField::canBecomeFirstResponder() const { return isEnabled() && isUserInteractionEnabled(); }
+
+bool TextField::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    Window* w = window();
+    if (!w || !canBecomeFirstResponder()) return false;
+    auto self = weak_from_this().lock();
+    auto keep = delegate_.keepAlive();
+    if (auto* d = delegate_.get(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+    if (View* current = w->firstResponder(); current && current != this) {
+        if (!current->resignFirstResponder()) return false;
+    }
+    w = window();
+    if (!w) return false;
+    w->setFirstResponder(this);
+    editing_ = true;
+    if (clearsOnBeginEditing_) text_.clear();
+    // The delegate hears of it first, then the editing-did-begin actions run; either may resign.
+    if (auto* d = delegate_.get()) d->textFieldDidBeginEditing(*this);
+    if (editing_) sendActionsForControlEvents(ControlEvent::EditingDidBegin);
+    return true;
+}
+
+bool TextField::resignFirstResponder() {
+    if (!editing_) return true;
+    auto self = weak_from_this().lock();
+    auto keep = delegate_.keepAlive();
+    if (auto* d = delegate_.get(); d && !d->textFieldShouldEndEditing(*this)) return false;
+    editing_ = false;
+    if (Window* w = window(); w && w->firstResponder() == this) w->setFirstResponder(nullptr);
+    if (auto* d = delegate_.get()) d->textFieldDidEndEditing(*this);
+    sendActionsForControlEvents(ControlEvent::EditingDidEnd);
+    return true;
+}
+
+bool TextField::insertText(const std::string& text) { return replaceRange({utf8::length(text_), 0}, text); }
+
+bool TextField::replaceRange(TextRange range, const std::string& text) {
+    if (!editing_) return false;
+    std::size_t length = utf8::length(text_);
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    auto self = weak_from_this().lock();
+    auto keep = delegate_.keepAlive();
+    if (auto* d = delegate_.get(); d && !d->shouldChangeCharactersInRange(*this, range, text)) return false;
+    std::size_t from = utf8::byteOffset(text_, range.location);
+    std::size_t to = utf8::byteOffset(text_, range.location + range.length);
+    text_.replace(from, to - from, text);
+    setNeedsDisplay();
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
+    return true;
+}
+
+bool TextField::deleteBackward() {
+    std::size_t length = utf8::length(text_);
+    if (length == 0) return false;
+    return replaceRange({length - 1, 1}, "");
+}
+
+bool TextField::pressReturn() {
+    auto self = weak_from_this().lock();
+    auto keep = delegate_.keepAlive();
+    bool shouldReturn = true;
+    if (auto* d = delegate_.get()) shouldReturn = d->textFieldShouldReturn(*this);
+    if (!shouldReturn) return false;
+    bool exits = !actionsForControlEvent(ControlEvent::EditingDidEndOnExit).empty();
+    sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
+    if (exits) resignFirstResponder();
+    return true;
+}
+
+bool TextField::simulateTap() {
+    if (!isEnabled() || !isUserInteractionEnabled()) return false;
+    return becomeFirstResponder();
+}
+
+void TextField::didTapInside() { becomeFirstResponder(); }
+
+std::string TextField::displayedText() const {
+    if (!secure_) return text_;
+    std::string bullets;
+    for (std::size_t i = utf8::length(text_); i > 0; --i) bullets += "\u2022";
+    return bullets;
+}
+
+void TextField::applyNibAttributes(const NibAttributes& a) {
+    Control::applyNibAttributes(a);
+    if (auto t = a.string("text")) setText(*t);
+    if (auto t = a.string("placeholder")) setPlaceholder(*t);
+    if (auto c = a.color("placeholderColor")) setPlaceholderColor(*c);
+    if (auto f = a.font("font")) setFont(*f);
+    if (auto c = a.color("textColor")) setTextColor(*c);
+    if (auto s = a.string("textAlignment")) {
+        if (auto al = textAlignmentNamed(*s))
+            setTextAlignment(*al);
+        else
+            a.warn("unknown textAlignment \"" + *s + "\"");
+    }
+    if (auto b = a.boolean("secureTextEntry")) setSecureTextEntry(*b);
+    if (auto b = a.boolean("clearsOnBeginEditing")) setClearsOnBeginEditing(*b);
+    applyKeyboardAttributes(a, keyboardType_, returnKeyType_);
+    static const std::map<std::string, BorderStyle> borders = {{"none", BorderStyle::None},
+                                                               {"line", BorderStyle::Line},
+                                                               {"bezel", BorderStyle::Bezel},
+                                                               {"roundedRect", BorderStyle::RoundedRect}};
+    applyNamed(a, "borderStyle", borders, borderStyle_);
+    if (a.connectsToOwner("delegate")) setDelegate(a.ownerAs<TextFieldDelegate>("delegate"));
+}
+
+}  // namespace plat
