@@ -1,0 +1,22 @@
+#pragma once
+// The command line of the app: `qelk` opens the desktop window, `qelk --automation` runs headless under
+// the line-command driver, and `--size WxH` sets the screen size in points (320 x 568 by default).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+struct LaunchOptions {
+    bool automation = false;
+    plat::Size size{320, 568};
+
+    struct Result {
+        std::optional<LaunchOptions> options;
+        std::string error;  // why the line was refused, when options is empty
+    };
+    // The arguments after the program name.
+    static Result parse(const std::vector<std::string>& arguments);
+    static const char* usage();
+};
