@@ -72,6 +72,7 @@ std::string Calendar::deviceTimeZone() {
         // A path into the zone database names the zone by its tail.
         if (auto at = id.find("zoneinfo/"); at != std::string_view::npos) id.remove_prefix(at + 9);
         if (knownZone(Utf16::fromUtf8(id))) return std::string(id);
+        return "UTC";  // as the C library reads a zone it does not know
     }
     UChar buffer[128];
     UErrorCode status = U_ZERO_ERROR;

@@ -22,8 +22,8 @@ public:
     static Calendar gregorian(int firstWeekday);
     // The user's calendar: Gregorian in the device zone, weeks starting on Sunday.
     static Calendar current();
-    // The device zone: $TZ when it names a zone that ICU knows (read at each call, so a test can pin
-    // it), else the system's default zone.
+    // The device zone: the zone $TZ names (read at each call, so a test can pin it), UTC when ICU does
+    // not know that name, the system's zone when $TZ is unset.
     static std::string deviceTimeZone();
 
     DateComponents components(double date) const;

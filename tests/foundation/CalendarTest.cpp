@@ -107,14 +107,14 @@ TEST_F(CalendarTest, DaysInMonth) {
     }
 }
 
-TEST_F(CalendarTest, DeviceZoneFollowsTzAndIgnoresNamesItDoesNotKnow) {
+TEST_F(CalendarTest, DeviceZoneFollowsTzAndReadsUnknownNamesAsUtc) {
     {
         ScopedTimeZone path(":/usr/share/zoneinfo/Europe/Paris");
         EXPECT_EQ(Calendar::deviceTimeZone(), "Europe/Paris");
     }
     ScopedTimeZone bogus("Nowhere/Atlantis");
-    EXPECT_NE(Calendar::deviceTimeZone(), "Nowhere/Atlantis");
-    EXPECT_FALSE(Calendar::deviceTimeZone().empty());
+    EXPECT_EQ(Calendar::deviceTimeZone(), "UTC");
+    EXPECT_EQ(Calendar::gregorian(2).components(k20150305Midnight).hour, 16);
 }
 
 }  // namespace
