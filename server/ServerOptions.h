@@ -1,0 +1,48 @@
+#pragma once
+// Everything the stand-in server is started with: where it listens, its database file, the
+// signing and map keys, the published store version, and (for tests) its clock and log.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace courier {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8091;
+    // "" keeps the data in a private temporary database that is gone when the server stops.
+    std::string dbPath;
+    // Starts from the demo data again, whatever the file holds.
+    bool reset = false;
+    std::string appCode;
+    std::string digestSecret;
+    std::string mapKey;
+    std::string storeId;
+    std::string storeVersion;
+    // Cost of the stored password hashes; tests lower it to stay quick.
+    int passwordIterations = 100'000;
+    // Seconds since 1970-01-01 00:00 UTC; the system clock unless a test sets one.
+    std::function<std::int64_t()> clock;
+    // One line per call; standard error unless a test sets one.
+    std::function<void(std::string_view)> log;
+
+    // The defaults: the app's own build settings.
+    static ServerOptions fromBuildSettings();
+};
+
+struct CommandLine {
+    std::optional<ServerOptions> options;  // nullopt when the arguments are wrong or help was asked
+    std::string message;                   // the usage text, or what is wrong
+    bool printPort = false;                // --port 0: the chosen port goes to standard output
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// true for 127.0.0.0/8, ::1 and localhost.
+bool isLoopbackHost(std::string_view host);
+
+}  // namespace courier
