@@ -81,8 +81,9 @@ void ScrollView::stepAnimation() {
     auto self = weak_from_this().lock();
     double now = Clock::seconds();
     Animation a = *animation_;
-    double f = (now - a.start) / a.duration;
-    if (f >= 1.0 - 1e-9) {
+    double end = a.start + a.duration;
+    // Clock values are large (seconds since 1970), so compare times with a tolerance, not fractions.
+    if (now >= end - 1e-6) {
         animation_.reset();
         moveOffset(a.to);
         auto keep = delegate_.keepAlive();
@@ -95,10 +96,10 @@ void ScrollView::stepAnimation() {
         return;
     }
     std::weak_ptr<Object> weak = weak_from_this();
-    animation_->timer =
-        RunLoop::main().addTimer(std::min(now + kStep, a.start + a.duration), 0, [weak, this] {
-            if (auto alive = weak.lock()) stepAnimation();
-        });
+    animation_->timer = RunLoop::main().addTimer(std::min(now + kStep, end), 0, [weak, this] {
+        if (auto alive = weak.lock()) stepAnimation();
+    });
+    double f = (now - a.start) / a.duration;
     moveOffset({a.from.x + (a.to.x - a.from.x) * f, a.from.y + (a.to.y - a.from.y) * f});
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/ui/CodePoints.h"
 #include "platform/ui/NibAttributes.h"
-#include "platform/ui/Utf8.h"
 #include "platform/ui/Window.h"
 
 namespace plat {
@@ -108,18 +108,20 @@ bool TextField::resignFirstResponder() {
     return true;
 }
 
-bool TextField::insertText(const std::string& text) { return replaceRange({utf8::length(text_), 0}, text); }
+bool TextField::insertText(const std::string& text) {
+    return replaceRange({codepoints::length(text_), 0}, text);
+}
 
 bool TextField::replaceRange(TextRange range, const std::string& text) {
     if (!editing_) return false;
-    std::size_t length = utf8::length(text_);
+    std::size_t length = codepoints::length(text_);
     range.location = std::min(range.location, length);
     range.length = std::min(range.length, length - range.location);
     auto self = weak_from_this().lock();
     auto keep = delegate_.keepAlive();
     if (auto* d = delegate_.get(); d && !d->shouldChangeCharactersInRange(*this, range, text)) return false;
-    std::size_t from = utf8::byteOffset(text_, range.location);
-    std::size_t to = utf8::byteOffset(text_, range.location + range.length);
+    std::size_t from = codepoints::byteOffset(text_, range.location);
+    std::size_t to = codepoints::byteOffset(text_, range.location + range.length);
     text_.replace(from, to - from, text);
     setNeedsDisplay();
     sendActionsForControlEvents(ControlEvent::EditingChanged);
@@ -127,7 +129,7 @@ bool TextField::replaceRange(TextRange range, const std::string& text) {
 }
 
 bool TextField::deleteBackward() {
-    std::size_t length = utf8::length(text_);
+    std::size_t length = codepoints::length(text_);
     if (length == 0) return false;
     return replaceRange({length - 1, 1}, "");
 }
@@ -154,7 +156,7 @@ void TextField::didTapInside() { becomeFirstResponder(); }
 std::string TextField::displayedText() const {
     if (!secure_) return text_;
     std::string bullets;
-    for (std::size_t i = utf8::length(text_); i > 0; --i) bullets += "\u2022";
+    for (std::size_t i = codepoints::length(text_); i > 0; --i) bullets += "\u2022";
     return bullets;
 }
 

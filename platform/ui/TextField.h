@@ -2,7 +2,8 @@
 // A one-line editable text. It becomes the window's first responder to take typed text; every change
 // goes through the delegate's change rule. Order on begin: shouldBeginEditing, the previous first
 // responder resigns, didBeginEditing, then the editing-did-begin actions. A handler may resign the
-// field again (even from inside the begin calls); the field then ends as not editing.
+// field again, even from inside the begin calls: the field then ends as not editing (and when
+// didBeginEditing resigned it, the begin actions are not sent after its end).
 
 #include <optional>
 #include <string>

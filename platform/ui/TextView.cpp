@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/CodePoints.h"
 #include "platform/ui/NibAttributes.h"
-#include "platform/ui/Utf8.h"
 #include "platform/ui/Window.h"
 
 namespace plat {
@@ -41,18 +41,20 @@ bool TextView::resignFirstResponder() {
     return true;
 }
 
-bool TextView::insertText(const std::string& text) { return replaceRange({utf8::length(text_), 0}, text); }
+bool TextView::insertText(const std::string& text) {
+    return replaceRange({codepoints::length(text_), 0}, text);
+}
 
 bool TextView::replaceRange(TextRange range, const std::string& text) {
     if (!editing_) return false;
-    std::size_t length = utf8::length(text_);
+    std::size_t length = codepoints::length(text_);
     range.location = std::min(range.location, length);
     range.length = std::min(range.length, length - range.location);
     auto self = weak_from_this().lock();
     auto keep = delegate_.keepAlive();
     if (auto* d = delegate_.get(); d && !d->shouldChangeTextInRange(*this, range, text)) return false;
-    std::size_t from = utf8::byteOffset(text_, range.location);
-    std::size_t to = utf8::byteOffset(text_, range.location + range.length);
+    std::size_t from = codepoints::byteOffset(text_, range.location);
+    std::size_t to = codepoints::byteOffset(text_, range.location + range.length);
     text_.replace(from, to - from, text);
     setNeedsDisplay();
     if (auto* d = delegate_.get()) d->textViewDidChange(*this);
@@ -60,7 +62,7 @@ bool TextView::replaceRange(TextRange range, const std::string& text) {
 }
 
 bool TextView::deleteBackward() {
-    std::size_t length = utf8::length(text_);
+    std::size_t length = codepoints::length(text_);
     if (length == 0) return false;
     return replaceRange({length - 1, 1}, "");
 }

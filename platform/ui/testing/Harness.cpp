@@ -10,13 +10,13 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/ui/CodePoints.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/Utf8.h"
 
 namespace plat::uitest {
 namespace {
@@ -282,14 +282,14 @@ bool Harness::typeInto(const std::string& outlet, const std::string& text) {
         RunLoop::main().drain();
         if (field->isFirstResponder()) {
             ok = true;
-            for (auto& ch : utf8::characters(text)) field->insertText(ch);
+            for (auto& ch : codepoints::characters(text)) field->insertText(ch);
         }
     } else if (auto* textView = dynamic_cast<TextView*>(v)) {
         if (!textView->isFirstResponder()) textView->simulateTap();
         RunLoop::main().drain();
         if (textView->isFirstResponder()) {
             ok = true;
-            for (auto& ch : utf8::characters(text)) textView->insertText(ch);
+            for (auto& ch : codepoints::characters(text)) textView->insertText(ch);
         }
     }
     RunLoop::main().drain();

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plat::utf8 {
+namespace plat::codepoints {
 
 inline std::size_t sequenceLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
@@ -39,4 +39,4 @@ inline std::vector<std::string> characters(std::string_view text) {
     return out;
 }
 
-}  // namespace plat::utf8
+}  // namespace plat::codepoints

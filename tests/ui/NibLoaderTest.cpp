@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/testing/Harness.h"
+#include "tests/ui/Journal.h"
+
+using plat::Color;
+using plat::ControlState;
+using plat::uitest::Harness;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class SampleCell : public plat::TableViewCell {
+  public:
+    SampleCell() {
+        bindOutlet("pic", pic);
+        bindOutlet("name", name);
+        bindOutlet("time", time);
+    }
+    void awakeFromNib() override { ++awoken; }
+    std::shared_ptr<plat::ImageView> pic;
+    std::shared_ptr<plat::Label> name;
+    std::shared_ptr<plat::Label> time;
+    int awoken = 0;
+};
+
+// The owner of SampleFormScreen.json: found by its class name. It leaves out "forgetClick:".
+class SampleFormScreen : public uitest_support::RecordingScreen,
+                         public plat::TextFieldDelegate,
+                         public plat::TableViewDataSource,
+                         public plat::TableViewDelegate {
+  public:
+    explicit SampleFormScreen(uitest_support::Journal journal)
+        : RecordingScreen("Form", std::move(journal), NamedAfterClass{}) {
+        bindOutlet("nameEdit", nameEdit);
+        bindOutlet("passEdit", passEdit);
+        bindOutlet("loginButton", loginButton);
+        bindOutlet("hint", hint);
+        bindOutlet("switchFlag", switchFlag);
+        bindOutlet("tableView", tableView);
+        bindAction("lgIn:", [this](plat::Control& sender) {
+            note(std::string("lgIn: from ") + (&sender == loginButton.get() ? "loginButton" : "?"));
+        });
+        bindAction("doBegin:", [this](plat::Control&) { note("doBegin:"); });
+        bindAction("switchArea:", [this](plat::Control&) {
+            note(std::string("switchArea: ") + (switchFlag->isOn() ? "on" : "off"));
+        });
+    }
+    void textFieldDidBeginEditing(plat::TextField& f) override { note("didBegin " + f.outletName()); }
+    long numberOfRowsInSection(plat::TableView&, long) override { return 2; }
+    std::shared_ptr<plat::TableViewCell> cellForRowAtIndexPath(plat::TableView& t,
+                                                               const plat::IndexPath& ip) override {
+        t.registerNib("SampleCell", "SampleCell");
+        auto cell = std::dynamic_pointer_cast<SampleCell>(t.dequeueReusableCellWithIdentifier("SampleCell"));
+        if (!cell) return nullptr;
+        cell->name->setText("单号:" + std::to_string(ip.row));
+        return cell;
+    }
+
+    std::shared_ptr<plat::TextField> nameEdit, passEdit;
+    std::shared_ptr<plat::Button> loginButton;
+    std::shared_ptr<plat::Label> hint;
+    std::shared_ptr<plat::Switch> switchFlag;
+    std::shared_ptr<plat::TableView> tableView;
+};
+
+struct NibLoaderTest : ::testing::Test {
+    Harness harness;
+    uitest_support::Journal journal = uitest_support::makeJournal();
+    void SetUp() override {
+        plat::Nib::setDirectory(QELK_SOURCE_DIR "/tests/ui/nibs");
+        plat::ClassRegistry::add<SampleCell>("SampleCell");
+    }
+    void TearDown() override { plat::Nib::setDirectory({}); }
+};
+
+TEST_F(NibLoaderTest, AScreenFileBindsOutletsSetsAttributesAndConnectsTheOwner) {
+    auto screen = std::make_shared<SampleFormScreen>(journal);
+    harness.show(screen);
+    ASSERT_TRUE(screen->nameEdit && screen->passEdit && screen->loginButton && screen->hint &&
+                screen->switchFlag && screen->tableView);
+    EXPECT_EQ(screen->nibName(), "SampleFormScreen");
+    EXPECT_EQ(screen->view()->backgroundColor(), Color::white(0.9));
+
+    auto& name = *screen->nameEdit;
+    EXPECT_EQ(name.outletName(), "nameEdit");
+    EXPECT_EQ(name.tag(), 1);
+    EXPECT_EQ(name.placeholder(), "手机号码");
+    EXPECT_EQ(name.placeholderColor(), Color::white());
+    EXPECT_EQ(name.keyboardType(), plat::KeyboardType::PhonePad);
+    EXPECT_EQ(name.font(), plat::Font::systemFontOfSize(15));
+    EXPECT_EQ(name.delegate(), screen.get());
+    EXPECT_TRUE(screen->passEdit->isSecureTextEntry());
+    EXPECT_EQ(screen->passEdit->returnKeyType(), plat::ReturnKeyType::Done);
+
+    auto& button = *screen->loginButton;
+    EXPECT_EQ(button.titleForState(ControlState::Normal), "登录");
+    EXPECT_EQ(button.titleForState(ControlState::Highlighted), "登录中");
+    EXPECT_EQ(button.titleColorForState(ControlState::Highlighted), Color::white(0.7));
+    EXPECT_EQ(button.titleForState(ControlState::Disabled), "登录");  // falls back to normal
+    EXPECT_EQ(button.currentBackgroundImage()->name(), "Bund.bundle/images/login_bt.png");
+    EXPECT_EQ(button.titleLabel().font(), plat::Font::boldSystemFontOfSize(17));
+    EXPECT_EQ(button.contentEdgeInsets(), (plat::EdgeInsets{0, 5, 0, 0}));
+
+    EXPECT_EQ(screen->hint->textColor(), Color::rgb255(59, 142, 0));
+    EXPECT_EQ(screen->hint->textAlignment(), plat::TextAlignment::Center);
+    EXPECT_EQ(screen->hint->numberOfLines(), 2);
+    EXPECT_TRUE(screen->switchFlag->isOn());
+    EXPECT_EQ(screen->tableView->style(), plat::TableViewStyle::Grouped);
+    EXPECT_EQ(screen->tableView->separatorStyle(), plat::TableViewCellSeparatorStyle::None);
+    EXPECT_EQ(screen->tableView->dataSource(), screen.get());
+
+    // The selector that the owner does not offer is reported and does nothing.
+    EXPECT_TRUE(harness.logContains("SampleFormScreen.json: the owner has no action \"forgetClick:\""));
+}
+
+TEST_F(NibLoaderTest, ActionsAreWiredBySelectorAndTestsFindControlsByOutletActionOrText) {
+    auto screen = std::make_shared<SampleFormScreen>(journal);
+    harness.show(screen);
+    journal->clear();
+
+    EXPECT_TRUE(harness.tapAction("lgIn:"));
+    EXPECT_TRUE(harness.tapText("忘记密码?"));
+    EXPECT_TRUE(harness.tapOutlet("switchFlag"));
+    EXPECT_TRUE(harness.typeInto("nameEdit", "138"));
+    EXPECT_EQ(*journal, (Lines{"Form lgIn: from loginButton", "Form switchArea: off",
+                               "Form didBegin nameEdit", "Form doBegin:"}));
+    EXPECT_EQ(screen->nameEdit->text(), "138");
+    EXPECT_EQ(harness.firstResponder(), screen->nameEdit.get());
+    EXPECT_FALSE(harness.tapOutlet("noSuchOutlet"));
+
+    // A disabled control takes no tap.
+    screen->loginButton->setEnabled(false);
+    EXPECT_FALSE(harness.tapAction("lgIn:"));
+}
+
+TEST_F(NibLoaderTest, ACellFileBindsItsOutletsToTheCellAndCellsAreReused) {
+    auto screen = std::make_shared<SampleFormScreen>(journal);
+    harness.show(screen);
+    auto& table = *screen->tableView;
+    auto cell = std::dynamic_pointer_cast<SampleCell>(table.cellForRowAtIndexPath({0, 1}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->reuseIdentifier(), "SampleCell");
+    EXPECT_EQ(cell->name->text(), "单号:1");
+    EXPECT_EQ(cell->name->superview(), &cell->contentView());
+    EXPECT_EQ(cell->time->font(), plat::Font::systemFontOfSize(12));
+    EXPECT_EQ(cell->awoken, 1);
+
+    // Selected, the cell shows the highlighted looks of its labels and images.
+    table.selectRowAtIndexPath({0, 1}, false);
+    EXPECT_EQ(cell->name->currentTextColor(), Color::white());
+    EXPECT_EQ(cell->pic->currentImage()->name(), "Bund.bundle/images/bill_mark_pressed.png");
+    table.deselectRowAtIndexPath({0, 1}, false);
+    EXPECT_EQ(cell->pic->currentImage()->name(), "Bund.bundle/images/bill_mark.png");
+
+    auto first = table.cellForRowAtIndexPath({0, 0});
+    table.reloadData();
+    harness.layout();
+    EXPECT_EQ(table.cellForRowAtIndexPath({0, 0}), first);
+    EXPECT_EQ(table.cellForRowAtIndexPath({0, 1}), cell);
+    EXPECT_EQ(cell->awoken, 1);
+}
+
+TEST_F(NibLoaderTest, BrokenFilesAreReportedAndGiveNothing) {
+    auto dir = harness.tempDir() / "nibs";
+    std::filesystem::create_directories(dir);
+    plat::Nib::setDirectory(dir);
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"NotJson", "{root", "NotJson.json: not an interface file"},
+        {"NoRoot", "{\"view\": {}}", "NoRoot.json: not an interface file"},
+        {"UnknownClass", "{\"root\": {\"subviews\": [{\"class\": \"Gizmo\"}]}}",
+         "UnknownClass.json: unknown view class \"Gizmo\""},
+    };
+    for (auto& c : cases) {
+        std::ofstream(dir / (std::string(c.file) + ".json")) << c.text;
+        auto nib = plat::Nib::nibWithNibName(c.file);
+        if (nib) {
+            EXPECT_EQ(nib->instantiate(nullptr), nullptr) << c.file;
+        }
+        EXPECT_TRUE(harness.logContains(c.logged)) << c.file;
+    }
+    EXPECT_EQ(plat::Nib::nibWithNibName("Missing"), nullptr);
+
+    // A view of the wrong class for its outlet leaves the slot empty and says so.
+    std::ofstream(dir / "WrongOutlet.json")
+        << R"({"root": {"subviews": [{"class": "Label", "outlet": "nameEdit"}]}})";
+    SampleFormScreen owner(journal);
+    auto root = plat::Nib::nibWithNibName("WrongOutlet")->instantiate(&owner);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(owner.nameEdit, nullptr);
+    EXPECT_TRUE(harness.logContains("outlet \"nameEdit\" does not take a Label"));
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/testing/Harness.h"
+#include "tests/ui/Journal.h"
+
+using plat::TextField;
+using plat::TextRange;
+using plat::TextView;
+using plat::uitest::Harness;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A form screen with two fields and a text view; it records what its fields tell it.
+class Form : public uitest_support::RecordingScreen,
+             public plat::TextFieldDelegate,
+             public plat::TextViewDelegate {
+  public:
+    explicit Form(uitest_support::Journal j) : RecordingScreen("Form", std::move(j)) {}
+    std::shared_ptr<TextField> first = field("first", 1);
+    std::shared_ptr<TextField> second = field("second", 2);
+    std::shared_ptr<TextView> text = std::make_shared<TextView>(plat::Rect(10, 200, 300, 100));
+    bool resignInDidBegin = false;
+    int digitsOnlyUpTo = -1;  // when >= 0, the fields take digits only, at most this many
+
+    void viewDidLoad() override {
+        for (auto& f : {first, second}) {
+            f->setDelegate(this);
+            f->addAction(
+                "doBegin:", [this](plat::Control& c) { note(c.outletName() + " doBegin:"); },
+                plat::ControlEvent::EditingDidBegin);
+            f->addAction(
+                "doEnd:", [this](plat::Control& c) { note(c.outletName() + " doEnd:"); },
+                plat::ControlEvent::EditingDidEnd);
+            view()->addSubview(f);
+        }
+        text->setOutletName("text");
+        text->setDelegate(this);
+        view()->addSubview(text);
+    }
+    bool textFieldShouldBeginEditing(TextField& f) override {
+        note(f.outletName() + " shouldBegin");
+        return true;
+    }
+    void textFieldDidBeginEditing(TextField& f) override {
+        note(f.outletName() + " didBegin");
+        if (resignInDidBegin) f.resignFirstResponder();
+    }
+    void textFieldDidEndEditing(TextField& f) override { note(f.outletName() + " didEnd"); }
+    bool shouldChangeCharactersInRange(TextField& f, TextRange range, const std::string& s) override {
+        if (digitsOnlyUpTo < 0) return true;
+        bool digits = s.find_first_not_of("0123456789") == std::string::npos;
+        return digits &&
+               f.text().size() - range.length + s.size() <= static_cast<std::size_t>(digitsOnlyUpTo);
+    }
+    bool textFieldShouldReturn(TextField& f) override {
+        note(f.outletName() + " shouldReturn");
+        f.resignFirstResponder();
+        return true;
+    }
+    // A typed line break closes the keyboard and is not inserted; any other text is.
+    bool shouldChangeTextInRange(TextView& v, TextRange, const std::string& s) override {
+        if (s == "\n") {
+            v.resignFirstResponder();
+            return false;
+        }
+        return true;
+    }
+    void textViewDidBeginEditing(TextView&) override { note("text didBegin"); }
+    void textViewDidEndEditing(TextView&) override { note("text didEnd"); }
+
+  private:
+    std::shared_ptr<TextField> field(const std::string& name, int row) {
+        auto f = std::make_shared<TextField>(plat::Rect(10, 50.0 * row, 300, 40));
+        f->setOutletName(name);
+        f->setTag(row);
+        return f;
+    }
+};
+
+struct TextEditingTest : ::testing::Test {
+    Harness harness;
+    uitest_support::Journal journal = uitest_support::makeJournal();
+    std::shared_ptr<Form> form = std::make_shared<Form>(journal);
+    void SetUp() override {
+        harness.show(form);
+        journal->clear();
+    }
+};
+
+TEST_F(TextEditingTest, TheFirstResponderHandsOverFromFieldToField) {
+    ASSERT_TRUE(harness.tapOutlet("first"));
+    EXPECT_EQ(*journal, (Lines{"Form first shouldBegin", "Form first didBegin", "Form first doBegin:"}));
+    journal->clear();
+
+    ASSERT_TRUE(harness.tapOutlet("second"));
+    EXPECT_EQ(*journal, (Lines{"Form second shouldBegin", "Form first didEnd",
+                               "Form first doEnd:", "Form second didBegin", "Form second doBegin:"}));
+    EXPECT_EQ(harness.firstResponder(), form->second.get());
+    EXPECT_FALSE(form->first->isEditing());
+    journal->clear();
+
+    ASSERT_TRUE(harness.pressReturn());
+    EXPECT_EQ(*journal, (Lines{"Form second shouldReturn", "Form second didEnd", "Form second doEnd:"}));
+    EXPECT_EQ(harness.firstResponder(), nullptr);
+}
+
+TEST_F(TextEditingTest, AFieldResignedFromInsideItsBeginHandlerEndsNotEditing) {
+    form->resignInDidBegin = true;
+    harness.tapOutlet("first");
+    EXPECT_EQ(*journal, (Lines{"Form first shouldBegin", "Form first didBegin", "Form first didEnd",
+                               "Form first doEnd:"}));
+    EXPECT_EQ(harness.firstResponder(), nullptr);
+    EXPECT_FALSE(form->first->isEditing());
+    EXPECT_FALSE(harness.typeInto("first", "1"));
+    EXPECT_EQ(form->first->text(), "");
+}
+
+TEST_F(TextEditingTest, TypedTextGoesThroughTheChangeRule) {
+    form->digitsOnlyUpTo = 4;
+    EXPECT_TRUE(harness.typeInto("first", "12a345"));
+    EXPECT_EQ(form->first->text(), "1234");
+    EXPECT_TRUE(form->first->deleteBackward());
+    EXPECT_EQ(form->first->text(), "123");
+    // A paste is asked about as a whole.
+    EXPECT_FALSE(harness.pasteInto("first", "99"));
+    EXPECT_EQ(form->first->text(), "123");
+    // Code sets the text directly.
+    form->first->setText("abc");
+    EXPECT_EQ(form->first->text(), "abc");
+}
+
+TEST_F(TextEditingTest, ATypedLineBreakInATextViewClosesTheKeyboardAndIsNotInserted) {
+    ASSERT_TRUE(harness.typeInto("text", "投诉"));
+    EXPECT_EQ(harness.firstResponder(), form->text.get());
+    ASSERT_TRUE(harness.pressReturn() == false);
+    EXPECT_EQ(form->text->text(), "投诉");
+    EXPECT_EQ(harness.firstResponder(), nullptr);
+    EXPECT_EQ(*journal, (Lines{"Form text didBegin", "Form text didEnd"}));
+
+    // Pasted text with line breaks among other characters goes in.
+    ASSERT_TRUE(harness.pasteInto("text", "a\nb"));
+    EXPECT_EQ(form->text->text(), "投诉a\nb");
+}
+
+TEST_F(TextEditingTest, ASecureFieldShowsBulletsInDumps) {
+    form->second->setSecureTextEntry(true);
+    harness.typeInto("second", "密码1");
+    EXPECT_EQ(form->second->text(), "密码1");
+    EXPECT_EQ(form->second->displayedText(), "\u2022\u2022\u2022");
+    EXPECT_EQ(harness.dumpTree().find("密码1"), std::string::npos);
+}
+
+}  // namespace
