@@ -17,7 +17,7 @@ std::string LoginState::password() {
 
 bool LoginState::isLoggedIn() { return !read(kCustomer).empty(); }
 
-void LoginState::storeAfterLogin(const nlohmann::json& data, const std::string& typedPassword) {
+void LoginState::storeAfterLogin(const plat::Json::Value& data, const std::string& typedPassword) {
     auto& defaults = plat::UserDefaults::standard();
     for (const char* key : kKeys) defaults.set(key, ReplyJson::textOrEmpty(data, key));
     updatePassword(typedPassword);

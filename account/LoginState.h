@@ -3,8 +3,9 @@
 // credential store. It has no expiry and is never checked with the server; every screen that needs
 // the customer reads it through here, when its view loads or comes into view.
 
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/foundation/Json.h"
 
 class LoginState {
   public:
@@ -24,7 +25,7 @@ class LoginState {
 
     // Overwrites the four keys from the login reply's "data" ("" for what it lacks), then stores the
     // password as typed.
-    static void storeAfterLogin(const nlohmann::json& data, const std::string& typedPassword);
+    static void storeAfterLogin(const plat::Json::Value& data, const std::string& typedPassword);
     // After the server accepted a change of the name or the e-mail address.
     static void update(const std::string& key, const std::string& value);
     // After the server accepted a new password.

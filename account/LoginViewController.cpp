@@ -65,7 +65,7 @@ void LoginViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     const ReplyJson::Json* data = ReplyJson::object(object, "data");
     // An accepted login without an account id would leave nobody logged in: it counts as refused.
-    bool accepted = ReplyJson::text(object, "code") == kSuccessCode && data != nullptr &&
+    bool accepted = plat::Json::text(object, "code") == kSuccessCode && data != nullptr &&
                     !ReplyJson::textOrEmpty(*data, LoginState::kCustomer).empty();
     if (!accepted) {
         showAlert(ReplyJson::textOrEmpty(object, "message"));

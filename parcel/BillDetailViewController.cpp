@@ -35,9 +35,8 @@ void BillDetailViewController::viewDidLoad() {
 void BillDetailViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     items_.clear();
-    if (const ReplyJson::Json* data = ReplyJson::array(object, "data")) {
-        items_.assign(data->rbegin(), data->rend());
-    }
+    const ReplyJson::Json& data = plat::Json::rows(object, "data");
+    items_.assign(data.rbegin(), data.rend());
 }
 
 long BillDetailViewController::numberOfRowsInSection(plat::TableView&, long) {

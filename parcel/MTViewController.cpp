@@ -130,6 +130,7 @@ bool MTViewController::textFieldShouldReturn(plat::TextField& textField) {
     return true;
 }
 
+#if TMP_SCAN
 void MTViewController::scanClick(plat::Control&) {
     auto reader = std::make_shared<plat::BarcodeReaderController>();
     reader->setReaderDelegate(this);
@@ -146,3 +147,6 @@ void MTViewController::didFinishPickingMediaWithInfo(plat::BarcodeReaderControll
     BillHistory::record(number);
     presentTrace(number);
 }
+#else
+void MTViewController::scanClick(plat::Control&) {}
+#endif

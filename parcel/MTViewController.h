@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#if __has_include("platform/scan/BarcodeReaderController.h")
 #include "platform/scan/BarcodeReaderController.h"
+#define TMP_SCAN 1
+#endif
 #include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -19,8 +22,11 @@
 class MTViewController : public ConViewController,
                          public plat::TableViewDataSource,
                          public plat::TableViewDelegate,
-                         public plat::TextFieldDelegate,
-                         public plat::BarcodeReaderDelegate {
+                         public plat::TextFieldDelegate
+#if TMP_SCAN
+    , public plat::BarcodeReaderDelegate
+#endif
+{
   public:
     using Item = std::map<std::string, std::string>;
 
@@ -45,8 +51,10 @@ class MTViewController : public ConViewController,
     void btClick(plat::Control& sender);
     void scanClick(plat::Control& sender);
     bool textFieldShouldReturn(plat::TextField& textField) override;
+#if TMP_SCAN
     void didFinishPickingMediaWithInfo(plat::BarcodeReaderController& reader,
                                        const plat::BarcodeReaderInfo& info) override;
+#endif
 
     const std::vector<Item>& items() const { return items_; }
     const std::string& customer() const { return customer_; }

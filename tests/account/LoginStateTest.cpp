@@ -47,7 +47,7 @@ TEST_F(LoginStateTest, StoreAfterLoginTakesEachKeyFromDataOrEmpty) {
     };
     for (const Case& c : cases) {
         LoginState::update("userName", "old");
-        LoginState::storeAfterLogin(nlohmann::json::parse(c.data), "pw-1");
+        LoginState::storeAfterLogin(plat::Json::Value::parse(c.data), "pw-1");
         EXPECT_EQ(LoginState::read("customer"), c.customer) << c.data;
         EXPECT_EQ(LoginState::read("userName"), c.userName) << c.data;
         EXPECT_EQ(LoginState::read("mobile"), c.mobile) << c.data;
@@ -57,7 +57,7 @@ TEST_F(LoginStateTest, StoreAfterLoginTakesEachKeyFromDataOrEmpty) {
 }
 
 TEST_F(LoginStateTest, ClearKeepsTheKeysEmptyAndRemovesThePassword) {
-    LoginState::storeAfterLogin(nlohmann::json::parse(R"({"customer":"c","userName":"n","mobile":"m","email":"e"})"),
+    LoginState::storeAfterLogin(plat::Json::Value::parse(R"({"customer":"c","userName":"n","mobile":"m","email":"e"})"),
                                 "secret-pw-42");
     ASSERT_TRUE(LoginState::isLoggedIn());
     EXPECT_EQ(userDefaultsFile().find("secret-pw-42"), std::string::npos);
@@ -75,7 +75,7 @@ TEST_F(LoginStateTest, ClearKeepsTheKeysEmptyAndRemovesThePassword) {
 }
 
 TEST_F(LoginStateTest, UpdateChangesOneValueOnly) {
-    LoginState::storeAfterLogin(nlohmann::json::parse(R"({"customer":"c","userName":"n","mobile":"m","email":"e"})"),
+    LoginState::storeAfterLogin(plat::Json::Value::parse(R"({"customer":"c","userName":"n","mobile":"m","email":"e"})"),
                                 "pw");
     LoginState::update("email", "new@example.com");
     LoginState::updatePassword("pw2");

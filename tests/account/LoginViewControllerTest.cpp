@@ -145,7 +145,7 @@ TEST(LoginScreen, RegistrationAndForgottenPasswordArePushedAndThenLoginStillTake
 TEST(LoginScreen, BackClosesTheStackAndLeavesTheStateAlone) {
     AppSession app;
     ASSERT_TRUE(app.openLoginFromMeTab());
-    LoginState::storeAfterLogin(nlohmann::json{{"customer", "c0"}}, "pw0");
+    LoginState::storeAfterLogin(plat::Json::Value{{"customer", "c0"}}, "pw0");
     ASSERT_TRUE(app->tapLeftBarButton());
     EXPECT_EQ(app.topStack(), nullptr);
     EXPECT_EQ(LoginState::read("customer"), "c0");

@@ -20,7 +20,7 @@ constexpr char kLoginRequired[] = "您还未登录系统，请登录...";
 
 void logInAs(const char* customer, const char* userName) {
     LoginState::storeAfterLogin(
-        nlohmann::json{{"customer", customer}, {"userName", userName}, {"mobile", "13800138000"}, {"email", "a@b.c"}},
+        plat::Json::Value{{"customer", customer}, {"userName", userName}, {"mobile", "13800138000"}, {"email", "a@b.c"}},
         "pw-me");
 }
 
@@ -148,7 +148,7 @@ TEST(MeTab, LoginAndProfileButtons) {
 
 TEST(MyDetail, ListsTheFourValuesOfTheLoginState) {
     AppSession app;
-    LoginState::storeAfterLogin(nlohmann::json{{"customer", "c-9"}, {"userName", "李四"}, {"mobile", "139"}}, "pw");
+    LoginState::storeAfterLogin(plat::Json::Value{{"customer", "c-9"}, {"userName", "李四"}, {"mobile", "139"}}, "pw");
     ASSERT_TRUE(app.selectTab(1));
     ASSERT_TRUE(app->tapAction("detailClick:"));
     ASSERT_EQ(app.topTitle(), "我的资料");

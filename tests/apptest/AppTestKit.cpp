@@ -53,6 +53,8 @@ std::vector<std::string> CourierServerFixture::logLines() const {
 }
 
 CannedServer::CannedServer(std::string body) : http_(std::make_unique<httplib::Server>()), body_(std::move(body)) {
+    // One request per connection, so that stopping never waits for an idle connection to time out.
+    http_->set_keep_alive_max_count(1);
     http_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(mutex_);
         targets_.push_back(request.target);
@@ -61,7 +63,8 @@ CannedServer::CannedServer(std::string body) : http_(std::make_unique<httplib::S
     });
     int port = http_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { http_->listen_after_bind(); });
-    http_->wait_until_ready();
+    // stop() only ends a loop that is already running.
+    while (!http_->is_running()) std::this_thread::yield();
     pointAppAt("http://127.0.0.1:" + std::to_string(port));
 }
 

@@ -65,7 +65,7 @@ TEST(HomeTab, ShortcutsOpenTheirScreensOnANewStack) {
     };
     for (const Case& c : cases) {
         AppSession app;
-        if (c.loggedIn) LoginState::storeAfterLogin(nlohmann::json{{"customer", "c-1"}}, "pw");
+        if (c.loggedIn) LoginState::storeAfterLogin(plat::Json::Value{{"customer", "c-1"}}, "pw");
         // The tab reads the state when it comes into view again.
         ASSERT_TRUE(app.selectTab(1));
         ASSERT_TRUE(app.selectTab(0));
