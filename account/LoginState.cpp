@@ -11,9 +11,7 @@ constexpr const char* kKeys[] = {LoginState::kCustomer, LoginState::kUserName, L
 
 std::string LoginState::read(const std::string& key) { return plat::UserDefaults::standard().string(key); }
 
-std::string LoginState::password() {
-    return plat::CredentialStore::shared().get(kPasswordItem).value_or("");
-}
+std::string LoginState::password() { return plat::CredentialStore::shared().get(kPasswordItem).value_or(""); }
 
 bool LoginState::isLoggedIn() { return !read(kCustomer).empty(); }
 

@@ -4,6 +4,6 @@
 #include "shell/ConViewController.h"
 
 class MorViewController : public ConViewController {
-public:
+  public:
     void viewDidLoad() override;
 };

@@ -64,8 +64,8 @@ void MyViewController::viewDidAppear(bool animated) {
     getData();
 }
 
-std::shared_ptr<plat::TableViewCell> MyViewController::cellForRowAtIndexPath(plat::TableView& tableView,
-                                                                             const plat::IndexPath& indexPath) {
+std::shared_ptr<plat::TableViewCell> MyViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
     tableView.registerNib(ToolsTableViewCell::kIdentifier, ToolsTableViewCell::kIdentifier);
     auto cell = std::dynamic_pointer_cast<ToolsTableViewCell>(
         tableView.dequeueReusableCellWithIdentifier(ToolsTableViewCell::kIdentifier));
@@ -81,7 +81,7 @@ void MyViewController::didSelectRowAtIndexPath(plat::TableView& tableView, const
 }
 
 std::optional<plat::IndexPath> MyViewController::willSelectRowAtIndexPath(plat::TableView&,
-                                                                         const plat::IndexPath& indexPath) {
+                                                                          const plat::IndexPath& indexPath) {
     std::shared_ptr<plat::ViewController> screen;
     if (customer_.empty()) {
         SelfClosingAlert::show("您还未登录系统，请登录...", 1.0);
@@ -90,7 +90,8 @@ std::optional<plat::IndexPath> MyViewController::willSelectRowAtIndexPath(plat::
         LoginState::clear();
         screen = std::make_shared<LoginViewController>();
     } else {
-        screen = std::make_shared<PlaceholderViewController>(items_.at(static_cast<std::size_t>(indexPath.row)).at("Name"));
+        screen = std::make_shared<PlaceholderViewController>(
+            items_.at(static_cast<std::size_t>(indexPath.row)).at("Name"));
     }
     presentViewController(newStack(std::move(screen)), true);
     if (indexPath.row == 0) return std::nullopt;

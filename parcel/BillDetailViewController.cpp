@@ -68,7 +68,9 @@ std::shared_ptr<plat::TableViewCell> BillDetailViewController::cellForRowAtIndex
         cell->time()->setText(time);
         cell->time()->setHighlightedTextColor(kHighlightedText);
     }
-    if (cell->circle()) cell->circle()->setHighlightedImage(plat::Image::imageNamed("Bund.bundle/images/bill_mark_pressed.png"));
+    if (cell->circle())
+        cell->circle()->setHighlightedImage(
+            plat::Image::imageNamed("Bund.bundle/images/bill_mark_pressed.png"));
     return cell;
 }
 

@@ -62,11 +62,11 @@ void MTViewController::viewDidAppear(bool animated) {
 
 void MTViewController::readCustomer() { customer_ = LoginState::read(LoginState::kCustomer); }
 
-std::shared_ptr<plat::TableViewCell> MTViewController::cellForRowAtIndexPath(plat::TableView& tableView,
-                                                                             const plat::IndexPath& indexPath) {
+std::shared_ptr<plat::TableViewCell> MTViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
     tableView.registerNib(MTTableViewCell::kIdentifier, MTTableViewCell::kIdentifier);
-    auto cell =
-        std::dynamic_pointer_cast<MTTableViewCell>(tableView.dequeueReusableCellWithIdentifier(MTTableViewCell::kIdentifier));
+    auto cell = std::dynamic_pointer_cast<MTTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(MTTableViewCell::kIdentifier));
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.section));
     if (cell->title()) cell->title()->setText(item.at("Title"));
@@ -76,7 +76,7 @@ std::shared_ptr<plat::TableViewCell> MTViewController::cellForRowAtIndexPath(pla
 }
 
 std::optional<plat::IndexPath> MTViewController::willSelectRowAtIndexPath(plat::TableView&,
-                                                                         const plat::IndexPath& indexPath) {
+                                                                          const plat::IndexPath& indexPath) {
     auto stack = plat::NavigationController::withNavigationBarClass<Navbar>();
     std::shared_ptr<plat::ViewController> screen;
     switch (indexPath.section) {

@@ -24,7 +24,8 @@ class MTViewController : public ConViewController,
                          public plat::TableViewDelegate,
                          public plat::TextFieldDelegate
 #if TMP_SCAN
-    , public plat::BarcodeReaderDelegate
+    ,
+                         public plat::BarcodeReaderDelegate
 #endif
 {
   public:

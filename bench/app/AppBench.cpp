@@ -89,7 +89,8 @@ class BareClient {
 
 bool journey(plat::uitest::Harness& harness) {
     if (!harness.launch("AppDelegate")) return false;
-    auto* root = dynamic_cast<VRNTabBarViewController*>(plat::Application::shared().keyWindow()->rootViewController().get());
+    auto* root = dynamic_cast<VRNTabBarViewController*>(
+        plat::Application::shared().keyWindow()->rootViewController().get());
     if (!root || !harness.tap(*root->tabBar()->items().at(1))) return false;
     bool ok = harness.tapAction("btClick:") && harness.typeInto("nameEdit", kMobile) &&
               harness.typeInto("passEdit", kPassword) && harness.tapAction("lgIn:");
@@ -127,7 +128,8 @@ void BM_LaunchLogInTrace(benchmark::State& state) {
     }
     plat::Log::setSink(std::move(quiet));
     plat::CredentialStore::shared().remove("password");
-    state.counters["bare_curl_ms"] = benchmark::Counter(bareSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["bare_curl_ms"] =
+        benchmark::Counter(bareSeconds * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bareSeconds > 0 ? appSeconds / bareSeconds : 0;
 }
 BENCHMARK(BM_LaunchLogInTrace)

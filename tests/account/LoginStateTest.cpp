@@ -1,10 +1,9 @@
-#include "account/LoginState.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "account/LoginState.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/testing/Harness.h"
@@ -42,7 +41,8 @@ TEST_F(LoginStateTest, StoreAfterLoginTakesEachKeyFromDataOrEmpty) {
     } cases[] = {
         {R"({"customer":"c1","userName":"n","mobile":"m","email":"e"})", "c1", "n", "m", "e"},
         {R"({"customer":"c2","mobile":"m2"})", "c2", "", "m2", ""},
-        {R"({"customer":13800138000,"userName":null,"mobile":true,"email":["x"]})", "13800138000", "", "", ""},
+        {R"({"customer":13800138000,"userName":null,"mobile":true,"email":["x"]})", "13800138000", "", "",
+         ""},
         {R"(null)", "", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -57,8 +57,9 @@ TEST_F(LoginStateTest, StoreAfterLoginTakesEachKeyFromDataOrEmpty) {
 }
 
 TEST_F(LoginStateTest, ClearKeepsTheKeysEmptyAndRemovesThePassword) {
-    LoginState::storeAfterLogin(plat::Json::Value::parse(R"({"customer":"c","userName":"n","mobile":"m","email":"e"})"),
-                                "secret-pw-42");
+    LoginState::storeAfterLogin(
+        plat::Json::Value::parse(R"({"customer":"c","userName":"n","mobile":"m","email":"e"})"),
+        "secret-pw-42");
     ASSERT_TRUE(LoginState::isLoggedIn());
     EXPECT_EQ(userDefaultsFile().find("secret-pw-42"), std::string::npos);
 
@@ -75,8 +76,8 @@ TEST_F(LoginStateTest, ClearKeepsTheKeysEmptyAndRemovesThePassword) {
 }
 
 TEST_F(LoginStateTest, UpdateChangesOneValueOnly) {
-    LoginState::storeAfterLogin(plat::Json::Value::parse(R"({"customer":"c","userName":"n","mobile":"m","email":"e"})"),
-                                "pw");
+    LoginState::storeAfterLogin(
+        plat::Json::Value::parse(R"({"customer":"c","userName":"n","mobile":"m","email":"e"})"), "pw");
     LoginState::update("email", "new@example.com");
     LoginState::updatePassword("pw2");
     EXPECT_EQ(LoginState::read("email"), "new@example.com");

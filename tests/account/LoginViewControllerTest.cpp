@@ -1,9 +1,9 @@
-#include "account/LoginViewController.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "account/LoginState.h"
+#include "account/LoginViewController.h"
 #include "platform/ui/TextField.h"
 #include "tests/apptest/AppTestKit.h"
 
@@ -59,11 +59,12 @@ TEST(LoginScreen, ReadsEachKindOfReply) {
     struct Case {
         const char* reply;
         bool closes;
-        const char* customer;   // after the reply
+        const char* customer;  // after the reply
         const char* userName;
-        const char* alert;      // nullptr: none
+        const char* alert;  // nullptr: none
     } cases[] = {
-        {R"({"code":"1000","message":"登录成功","data":{"customer":"c1","mobile":"m1"}})", true, "c1", "", nullptr},
+        {R"({"code":"1000","message":"登录成功","data":{"customer":"c1","mobile":"m1"}})", true, "c1", "",
+         nullptr},
         {R"({"code":1000,"data":{"customer":42,"userName":"n"}})", true, "42", "n", nullptr},
         {R"({"code":"1000","message":"没有账号"})", false, "", "", "没有账号"},
         {R"({"code":"1000","message":"m","data":{"mobile":"m1"}})", false, "", "", "m"},

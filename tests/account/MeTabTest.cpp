@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "account/LoginState.h"
@@ -20,7 +21,8 @@ constexpr char kLoginRequired[] = "您还未登录系统，请登录...";
 
 void logInAs(const char* customer, const char* userName) {
     LoginState::storeAfterLogin(
-        plat::Json::Value{{"customer", customer}, {"userName", userName}, {"mobile", "13800138000"}, {"email", "a@b.c"}},
+        plat::Json::Value{
+            {"customer", customer}, {"userName", userName}, {"mobile", "13800138000"}, {"email", "a@b.c"}},
         "pw-me");
 }
 
@@ -32,9 +34,12 @@ TEST(MeTab, ListsTheSixRowsWithTheirImages) {
     plat::TableView* table = app->findTable("tableView");
     ASSERT_NE(table, nullptr);
     const std::pair<const char*, const char*> rows[] = {
-        {"我的订单", "Bund.bundle/images/mine_order.png"},     {"寄件地址", "Bund.bundle/images/mine_address.png"},
-        {"我要投诉", "Bund.bundle/images/mine_complaint.png"}, {"修改资料", "Bund.bundle/images/mnie_data.png"},
-        {"修改密码", "Bund.bundle/images/mine_password.png"},  {"退出当前账号", "Bund.bundle/images/more_logout.png"},
+        {"我的订单", "Bund.bundle/images/mine_order.png"},
+        {"寄件地址", "Bund.bundle/images/mine_address.png"},
+        {"我要投诉", "Bund.bundle/images/mine_complaint.png"},
+        {"修改资料", "Bund.bundle/images/mnie_data.png"},
+        {"修改密码", "Bund.bundle/images/mine_password.png"},
+        {"退出当前账号", "Bund.bundle/images/more_logout.png"},
     };
     ASSERT_EQ(table->numberOfRowsInSection(0), 6);
     for (long r = 0; r < 6; ++r) {
@@ -148,7 +153,8 @@ TEST(MeTab, LoginAndProfileButtons) {
 
 TEST(MyDetail, ListsTheFourValuesOfTheLoginState) {
     AppSession app;
-    LoginState::storeAfterLogin(plat::Json::Value{{"customer", "c-9"}, {"userName", "李四"}, {"mobile", "139"}}, "pw");
+    LoginState::storeAfterLogin(
+        plat::Json::Value{{"customer", "c-9"}, {"userName", "李四"}, {"mobile", "139"}}, "pw");
     ASSERT_TRUE(app.selectTab(1));
     ASSERT_TRUE(app->tapAction("detailClick:"));
     ASSERT_EQ(app.topTitle(), "我的资料");

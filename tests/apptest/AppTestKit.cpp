@@ -52,7 +52,8 @@ std::vector<std::string> CourierServerFixture::logLines() const {
     return log_;
 }
 
-CannedServer::CannedServer(std::string body) : http_(std::make_unique<httplib::Server>()), body_(std::move(body)) {
+CannedServer::CannedServer(std::string body)
+    : http_(std::make_unique<httplib::Server>()), body_(std::move(body)) {
     // One request per connection, so that stopping never waits for an idle connection to time out.
     http_->set_keep_alive_max_count(1);
     http_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {

@@ -48,7 +48,9 @@ std::vector<std::string> historyNumbers() {
     return out;
 }
 
-void clearField(AppSession& app, const char* outlet) { app->findOutletAs<plat::TextField>(outlet)->setText(""); }
+void clearField(AppSession& app, const char* outlet) {
+    app->findOutletAs<plat::TextField>(outlet)->setText("");
+}
 
 TEST(MainRoad, LaunchLogInTraceAndLogOut) {
     CourierServerFixture server;
@@ -126,7 +128,8 @@ TEST(MainRoad, LaunchLogInTraceAndLogOut) {
     EXPECT_EQ(app->findOutletAs<plat::Label>("userName")->text(), "张三");
     ASSERT_TRUE(app->tapRow(0, 5, "tableView"));
     EXPECT_EQ(app.topTitle(), "登陆");
-    for (const char* key : {"customer", "userName", "mobile", "email"}) EXPECT_EQ(LoginState::read(key), "") << key;
+    for (const char* key : {"customer", "userName", "mobile", "email"})
+        EXPECT_EQ(LoginState::read(key), "") << key;
     EXPECT_FALSE(keyringPassword().has_value());
     ASSERT_TRUE(app->tapLeftBarButton());
     EXPECT_FALSE(app->findOutletAs<plat::Button>("bt")->isHidden());

@@ -1,9 +1,9 @@
-#include "parcel/BillDetailViewController.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "parcel/BillDetailTableViewCell.h"
+#include "parcel/BillDetailViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/Navbar.h"
 #include "tests/apptest/AppTestKit.h"
@@ -14,7 +14,8 @@ using apptest::CannedServer;
 
 // The trace screen shown for a number, with its reply from the canned server.
 struct TraceScreen {
-    explicit TraceScreen(const std::string& reply, const std::string& number = "100000000001") : server(reply) {
+    explicit TraceScreen(const std::string& reply, const std::string& number = "100000000001")
+        : server(reply) {
         plat::uitest::Harness::Options options;
         options.resources = QELK_BIN_DIR;
         harness.emplace(options);

@@ -1,7 +1,6 @@
-#include "parcel/BillHistory.h"
-
 #include <gtest/gtest.h>
 
+#include "parcel/BillHistory.h"
 #include "service/kxDB.h"
 #include "tests/apptest/AppTestKit.h"
 
@@ -12,12 +11,19 @@ TEST(BillHistory, AWaybillNumberIsExactlyTwelveDigits) {
         const char* text;
         bool accepted;
     } cases[] = {
-        {"123456789012", true},   {"000000000000", true},   {"12345678901", false},
-        {"1234567890123", false}, {" 123456789012", false}, {"123456789012 ", false},
-        {"12345678901a", false},  {"", false},              {"１２３４５６７８９０１２", false},
+        {"123456789012", true},
+        {"000000000000", true},
+        {"12345678901", false},
+        {"1234567890123", false},
+        {" 123456789012", false},
+        {"123456789012 ", false},
+        {"12345678901a", false},
+        {"", false},
+        {"１２３４５６７８９０１２", false},
         {"123456789012\n", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(BillHistory::isMailNO(c.text), c.accepted) << "\"" << c.text << "\"";
+    for (const Case& c : cases)
+        EXPECT_EQ(BillHistory::isMailNO(c.text), c.accepted) << "\"" << c.text << "\"";
 }
 
 TEST(BillHistory, ANumberIsRecordedOnceWithTheTimeItWasFirstSeen) {

@@ -1,11 +1,11 @@
-#include "parcel/MTViewController.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "account/LoginState.h"
 #include "parcel/BillDetailViewController.h"
 #include "parcel/MTTableViewCell.h"
+#include "parcel/MTViewController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "service/kxDB.h"
@@ -47,7 +47,8 @@ TEST(HomeTab, ShowsTheBannerAndTheFourShortcuts) {
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->title()->text(), titles[s]);
         EXPECT_EQ(cell->detail()->text(), screen->items()[static_cast<std::size_t>(s)].at("Detail"));
-        EXPECT_EQ(cell->pic()->image()->name(), "Bund.bundle/images/homepage_item_" + std::to_string(s + 1) + ".png");
+        EXPECT_EQ(cell->pic()->image()->name(),
+                  "Bund.bundle/images/homepage_item_" + std::to_string(s + 1) + ".png");
         EXPECT_EQ(table->rectForRowAtIndexPath({s, 0})->height(), 80);
         EXPECT_EQ(table->footerTitleForSection(s), " ");
     }
@@ -60,7 +61,7 @@ TEST(HomeTab, ShortcutsOpenTheirScreensOnANewStack) {
         const char* title;
         bool gate;
     } cases[] = {
-        {0, false, "我要查件", false}, {1, false, "登陆", true},      {1, true, "我要寄件", false},
+        {0, false, "我要查件", false}, {1, false, "登陆", true},  {1, true, "我要寄件", false},
         {2, false, "附近网点", false}, {3, false, "工具", false},
     };
     for (const Case& c : cases) {
