@@ -87,7 +87,8 @@ void AdScrollView::animalMoveImage() {
     setContentOffset({2 * bounds().width(), 0}, true);
     isTimeUp_ = true;
     if (settleTimer_) settleTimer_->invalidate();
-    settleTimer_ = plat::Timer::scheduled(kSettleDelay, false, [this](plat::Timer&) { scrollViewDidEndDecelerating(*this); });
+    settleTimer_ = plat::Timer::scheduled(kSettleDelay, false,
+                                          [this](plat::Timer&) { scrollViewDidEndDecelerating(*this); });
 }
 
 void AdScrollView::scrollViewDidEndDecelerating(plat::ScrollView& scrollView) {

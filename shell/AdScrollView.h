@@ -16,7 +16,7 @@
 #include "platform/ui/ScrollViewDelegate.h"
 
 class AdScrollView : public plat::ScrollView, public plat::ScrollViewDelegate {
-public:
+  public:
     // initWithFrame: also starts the repeating three-second timer of the automatic move.
     explicit AdScrollView(const plat::Rect& frame);
     ~AdScrollView() override;
@@ -42,7 +42,7 @@ public:
     // The image in the centre page; one index for the process, as there is one banner.
     static std::size_t currentImageIndex() { return currentImageIndex_; }
 
-private:
+  private:
     void showImagesAroundCurrent();
     std::size_t wrapped(std::size_t index, long step) const;
 

@@ -9,11 +9,11 @@
 #include "platform/ui/Window.h"
 
 class AppDelegate : public plat::ApplicationDelegate {
-public:
+  public:
     bool didFinishLaunchingWithOptions(plat::Application& application) override;
 
     const std::shared_ptr<plat::Window>& window() const { return window_; }
 
-private:
+  private:
     std::shared_ptr<plat::Window> window_;
 };

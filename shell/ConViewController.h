@@ -4,7 +4,7 @@
 #include "platform/ui/ViewController.h"
 
 class ConViewController : public plat::ViewController {
-public:
+  public:
     using plat::ViewController::ViewController;
 
     // The tab screens run it first in their own.

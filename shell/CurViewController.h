@@ -7,6 +7,22 @@
 // The signer and the client are the process-wide objects; the screen refers to them and never owns
 // them. The client keeps its delegate alive, so a screen must be held by a std::shared_ptr (screens
 // always are) by the time its view loads.
+//
+// A feature screen in outline (its layout in Bund.bundle/nibs/LoginViewController.json):
+//
+//   LoginViewController::LoginViewController() {           // outlets and actions the file binds by name
+//       bindOutlet("nameEdit", nameEdit_);
+//       bindAction("lgIn:", [this](plat::Control&) { lgIn(); });
+//   }
+//   void LoginViewController::viewDidLoad() {
+//       CurViewController::viewDidLoad();                   // takes the reply role first
+//       CustomBarButtonItem::setNewTitle(navigationItem(), "登录");
+//       CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+//                                                  [this](plat::Control&) { back(); });
+//       navigationController()->navigationBar().setBarStyle(0);
+//   }
+//   void LoginViewController::mcallback(const std::string& reply) { ... }
+//   PLAT_REGISTER_CLASS(LoginViewController)                // in the .cpp
 
 #include <string>
 
@@ -21,7 +37,7 @@ class CurViewController : public plat::ViewController,
                           public curProtocol,
                           public plat::TextFieldDelegate,
                           public plat::TextViewDelegate {
-public:
+  public:
     using plat::ViewController::ViewController;
     ~CurViewController() override;
 
@@ -38,7 +54,7 @@ public:
     // A screen that sends no request ignores replies.
     void mcallback(const std::string& reply) override;
 
-protected:
+  protected:
     PubFunction* mpubfun_ = nullptr;
     kxCurl* kxcurl_ = nullptr;
 };

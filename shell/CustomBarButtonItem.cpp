@@ -28,8 +28,8 @@ void CustomBarButtonItem::setBackItemWithTarget(plat::NavigationItem& item, cons
 void CustomBarButtonItem::setRightItemWithTarget(plat::NavigationItem& item, const plat::Object* target,
                                                  std::string selector, plat::Control::Action action,
                                                  std::string title) {
-    auto right =
-        NavBarButtonItem::defauleItemWithTarget(target, std::move(selector), std::move(action), std::move(title));
+    auto right = NavBarButtonItem::defauleItemWithTarget(target, std::move(selector), std::move(action),
+                                                         std::move(title));
     right->button()->setFrame({0, 0, 60, 20});
     right->button()->setBackgroundImage(plat::Image::imageNamed("Bund.bundle/images/login_bt.png"),
                                         plat::ControlState::Normal);

@@ -17,16 +17,16 @@
 #include "platform/ui/Object.h"
 
 class CustomBarButtonItem {
-public:
+  public:
     // Tag of the title label.
     static constexpr long kTitleLabelTag = 99901;
 
     // A new centred white title label; a second call replaces the first.
     static void setNewTitle(plat::NavigationItem& item, std::string title);
     // A 20 x 20 back arrow with an empty title as the left button.
-    static void setBackItemWithTarget(plat::NavigationItem& item, const plat::Object* target, std::string selector,
-                                      plat::Control::Action action);
+    static void setBackItemWithTarget(plat::NavigationItem& item, const plat::Object* target,
+                                      std::string selector, plat::Control::Action action);
     // A 60 x 20 titled button as the right button.
-    static void setRightItemWithTarget(plat::NavigationItem& item, const plat::Object* target, std::string selector,
-                                       plat::Control::Action action, std::string title);
+    static void setRightItemWithTarget(plat::NavigationItem& item, const plat::Object* target,
+                                       std::string selector, plat::Control::Action action, std::string title);
 };

@@ -22,7 +22,8 @@ std::optional<plat::Size> parseSize(const std::string& text) {
 }
 }  // namespace
 
-LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& arguments) {
+std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& arguments,
+                                                  std::string& error) {
     LaunchOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -31,19 +32,26 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& argum
         } else if (argument == "--size" || argument.rfind("--size=", 0) == 0) {
             std::string value;
             if (argument == "--size") {
-                if (i + 1 == arguments.size()) return {std::nullopt, "--size needs a value such as 375x667"};
+                if (i + 1 == arguments.size()) {
+                    error = "--size needs a value such as 375x667";
+                    return std::nullopt;
+                }
                 value = arguments[++i];
             } else {
                 value = argument.substr(7);
             }
             auto size = parseSize(value);
-            if (!size) return {std::nullopt, "--size takes WIDTHxHEIGHT in points, such as 375x667, not \"" + value + "\""};
+            if (!size) {
+                error = "--size takes WIDTHxHEIGHT in points, such as 375x667, not \"" + value + "\"";
+                return std::nullopt;
+            }
             options.size = *size;
         } else {
-            return {std::nullopt, "unknown argument \"" + argument + "\""};
+            error = "unknown argument \"" + argument + "\"";
+            return std::nullopt;
         }
     }
-    return {options, {}};
+    return options;
 }
 
 const char* LaunchOptions::usage() {

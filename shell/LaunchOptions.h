@@ -12,11 +12,7 @@ struct LaunchOptions {
     bool automation = false;
     plat::Size size{320, 568};
 
-    struct Result {
-        std::optional<LaunchOptions> options;
-        std::string error;  // why the line was refused, when options is empty
-    };
-    // The arguments after the program name.
-    static Result parse(const std::vector<std::string>& arguments);
+    // The arguments after the program name; none (with the reason in error) when they cannot be read.
+    static std::optional<LaunchOptions> parse(const std::vector<std::string>& arguments, std::string& error);
     static const char* usage();
 };

@@ -5,10 +5,11 @@
 
 namespace {
 constexpr plat::ControlState kTitleStates[] = {plat::ControlState::Normal, plat::ControlState::Highlighted,
-                                                plat::ControlState::Selected};
+                                               plat::ControlState::Selected};
 }  // namespace
 
-NavBarButtonItem::NavBarButtonItem(int type) : button_(plat::Button::buttonWithType(plat::ButtonType::Custom)) {
+NavBarButtonItem::NavBarButtonItem(int type)
+    : button_(plat::Button::buttonWithType(plat::ButtonType::Custom)) {
     setItemType(type);
     button_->titleLabel().setFont(plat::Font::systemFontOfSize(12));
     button_->setTitleColor(plat::Color::white(), plat::ControlState::Normal);
@@ -19,7 +20,8 @@ NavBarButtonItem::NavBarButtonItem(int type) : button_(plat::Button::buttonWithT
 
 void NavBarButtonItem::setItemType(int type) {
     itemType_ = type;
-    button_->setBackgroundImage(plat::Image::imageNamed("Bund.bundle/images/rs.png"), plat::ControlState::Normal);
+    button_->setBackgroundImage(plat::Image::imageNamed("Bund.bundle/images/rs.png"),
+                                plat::ControlState::Normal);
     titleOffsetWithType();
 }
 
@@ -29,7 +31,8 @@ void NavBarButtonItem::setTitle(std::string title) {
     titleOffsetWithType();
 }
 
-void NavBarButtonItem::setTarget(const plat::Object* target, std::string selector, plat::Control::Action withAction) {
+void NavBarButtonItem::setTarget(const plat::Object* target, std::string selector,
+                                 plat::Control::Action withAction) {
     button_->addTarget(target, std::move(selector), std::move(withAction), plat::ControlEvent::TouchUpInside);
 }
 
@@ -47,7 +50,8 @@ void NavBarButtonItem::titleOffsetWithType() {
 }
 
 std::shared_ptr<NavBarButtonItem> NavBarButtonItem::itemWithType(int type, const plat::Object* target,
-                                                                 std::string selector, plat::Control::Action action,
+                                                                 std::string selector,
+                                                                 plat::Control::Action action,
                                                                  std::string title) {
     auto item = std::make_shared<NavBarButtonItem>(type);
     item->setTitle(std::move(title));

@@ -9,7 +9,7 @@
 #include "platform/ui/Object.h"
 
 class NavBarButtonItem : public plat::Object {
-public:
+  public:
     static constexpr int kDefaultItem = 0;
     static constexpr int kBackItem = 1;
 
@@ -26,14 +26,19 @@ public:
     void titleOffsetWithType();
     const std::shared_ptr<plat::Button>& button() const { return button_; }
 
-    static std::shared_ptr<NavBarButtonItem> defauleItemWithTarget(const plat::Object* target, std::string selector,
-                                                                  plat::Control::Action action, std::string title);
-    static std::shared_ptr<NavBarButtonItem> backItemWithTarget(const plat::Object* target, std::string selector,
-                                                               plat::Control::Action action, std::string title);
+    static std::shared_ptr<NavBarButtonItem> defauleItemWithTarget(const plat::Object* target,
+                                                                   std::string selector,
+                                                                   plat::Control::Action action,
+                                                                   std::string title);
+    static std::shared_ptr<NavBarButtonItem> backItemWithTarget(const plat::Object* target,
+                                                                std::string selector,
+                                                                plat::Control::Action action,
+                                                                std::string title);
 
-private:
-    static std::shared_ptr<NavBarButtonItem> itemWithType(int type, const plat::Object* target, std::string selector,
-                                                          plat::Control::Action action, std::string title);
+  private:
+    static std::shared_ptr<NavBarButtonItem> itemWithType(int type, const plat::Object* target,
+                                                          std::string selector, plat::Control::Action action,
+                                                          std::string title);
 
     int itemType_ = kDefaultItem;
     std::shared_ptr<plat::Button> button_;

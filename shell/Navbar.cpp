@@ -11,7 +11,8 @@ PLAT_REGISTER_CLASS(Navbar)
 void Navbar::drawRect(const plat::Rect& rect) {
     plat::DrawContext* context = plat::DrawContext::current();
     if (!context) return;
-    if (auto image = plat::Image::imageNamed("Bund.bundle/images/login_bt.png")) context->drawImage(*image, rect);
+    if (auto image = plat::Image::imageNamed("Bund.bundle/images/login_bt.png"))
+        context->drawImage(*image, rect);
 }
 
 void Navbar::setNeedsLayout() {

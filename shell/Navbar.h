@@ -6,7 +6,7 @@
 #include "platform/ui/NavigationBar.h"
 
 class Navbar : public plat::NavigationBar {
-public:
+  public:
     // Tag of the status strip; the bar has at most one view with it.
     static constexpr long kStatusStripTag = 99900;
 

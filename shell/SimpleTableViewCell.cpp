@@ -4,7 +4,8 @@
 
 PLAT_REGISTER_CLASS(SimpleTableViewCell)
 
-SimpleTableViewCell::SimpleTableViewCell() : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+SimpleTableViewCell::SimpleTableViewCell()
+    : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
     bindOutlet("name", name_);
     bindOutlet("time", time_);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The row of the waybill history and the service-site search results. Its look comes from the interface file named after the class; the screen fills
-// the two outlets. The reuse identifier is the class name.
+// The row of the waybill history and the service-site search results. Its look comes from the interface file
+// named after the class; the screen fills the two outlets. The reuse identifier is the class name.
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "platform/ui/TableViewCell.h"
 
 class SimpleTableViewCell : public plat::TableViewCell {
-public:
+  public:
     static constexpr char kIdentifier[] = "SimpleTableViewCell";
 
     SimpleTableViewCell();
@@ -16,7 +16,7 @@ public:
     const std::shared_ptr<plat::Label>& name() const { return name_; }
     const std::shared_ptr<plat::Label>& time() const { return time_; }
 
-private:
+  private:
     std::shared_ptr<plat::Label> name_;
     std::shared_ptr<plat::Label> time_;
 };

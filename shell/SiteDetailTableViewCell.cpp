@@ -4,7 +4,8 @@
 
 PLAT_REGISTER_CLASS(SiteDetailTableViewCell)
 
-SiteDetailTableViewCell::SiteDetailTableViewCell() : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+SiteDetailTableViewCell::SiteDetailTableViewCell()
+    : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
     bindOutlet("title", title_);
     bindOutlet("value", value_);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The row of the detail lists (service site, order, profile). Its look comes from the interface file named after the class; the screen fills
-// the two outlets. The reuse identifier is the class name.
+// The row of the detail lists (service site, order, profile). Its look comes from the interface file named
+// after the class; the screen fills the two outlets. The reuse identifier is the class name.
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "platform/ui/TableViewCell.h"
 
 class SiteDetailTableViewCell : public plat::TableViewCell {
-public:
+  public:
     static constexpr char kIdentifier[] = "SiteDetailTableViewCell";
 
     SiteDetailTableViewCell();
@@ -16,7 +16,7 @@ public:
     const std::shared_ptr<plat::Label>& title() const { return title_; }
     const std::shared_ptr<plat::Label>& value() const { return value_; }
 
-private:
+  private:
     std::shared_ptr<plat::Label> title_;
     std::shared_ptr<plat::Label> value_;
 };

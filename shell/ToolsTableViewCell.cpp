@@ -4,7 +4,8 @@
 
 PLAT_REGISTER_CLASS(ToolsTableViewCell)
 
-ToolsTableViewCell::ToolsTableViewCell() : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+ToolsTableViewCell::ToolsTableViewCell()
+    : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
     bindOutlet("name", name_);
     bindOutlet("imageName", imageName_);
 }

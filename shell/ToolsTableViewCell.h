@@ -1,15 +1,15 @@
 #pragma once
-// The row of the menu lists (tools, me tab). Its look comes from the interface file named after the class; the screen fills
-// the two outlets. The reuse identifier is the class name.
+// The row of the menu lists (tools, me tab). Its look comes from the interface file named after the class;
+// the screen fills the two outlets. The reuse identifier is the class name.
 
 #include <memory>
 
-#include "platform/ui/Label.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
 class ToolsTableViewCell : public plat::TableViewCell {
-public:
+  public:
     static constexpr char kIdentifier[] = "ToolsTableViewCell";
 
     ToolsTableViewCell();
@@ -17,7 +17,7 @@ public:
     const std::shared_ptr<plat::Label>& name() const { return name_; }
     const std::shared_ptr<plat::ImageView>& imageName() const { return imageName_; }
 
-private:
+  private:
     std::shared_ptr<plat::Label> name_;
     std::shared_ptr<plat::ImageView> imageName_;
 };

@@ -14,8 +14,8 @@ constexpr plat::Color kSelectedTitleColor = plat::Color::rgb255(0, 150, 253, 1);
 
 std::shared_ptr<VRNTabBar> VRNTabBar::getVRNTabBarWithItemModels(Models models, long defaultSelectedIndex) {
     const plat::Rect screen = plat::Screen::mainScreen().bounds();
-    auto bar = std::make_shared<VRNTabBar>(
-        plat::Rect(0, screen.height() - kBarHeight, screen.width(), kBarHeight));
+    auto bar =
+        std::make_shared<VRNTabBar>(plat::Rect(0, screen.height() - kBarHeight, screen.width(), kBarHeight));
     bar->itemArray_ = std::move(models);
     bar->setUpViews();
     bar->selectdefaultItem(defaultSelectedIndex);
@@ -37,8 +37,8 @@ void VRNTabBar::setUpViews() {
         auto button = VRNTabBarItem::getVRNTabBarItemWithModel(model);
         button->setTag(i);
         button->addTarget(
-            this, "selectItem:",
-            [this](plat::Control& sender) { selectItem(static_cast<VRNTabBarItem&>(sender)); },
+            this,
+            "selectItem:", [this](plat::Control& sender) { selectItem(static_cast<VRNTabBarItem&>(sender)); },
             plat::ControlEvent::TouchUpInside);
         const plat::Point position = getItemPositionWithItemIndex(i, count);
         button->setFrame({position.x, position.y, kItemSize, kItemSize});

@@ -12,7 +12,7 @@
 #include "shell/VRNTabBarItemModel.h"
 
 class VRNTabBar : public plat::View {
-public:
+  public:
     using Models = std::vector<std::shared_ptr<VRNTabBarItemModel>>;
 
     // A bar across the bottom of the main screen with one button per model, tab index selected.
@@ -37,7 +37,7 @@ public:
     VRNTabBarDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(VRNTabBarDelegate* delegate) { delegate_.set(delegate); }
 
-private:
+  private:
     bool isTab(long index) const { return index >= 0 && index < static_cast<long>(items_.size()); }
     void showSelected(long index);
     void showUnselected(long index);

@@ -4,7 +4,7 @@
 struct VRNTabBarItemModel;
 
 class VRNTabBarDelegate {
-public:
+  public:
     virtual ~VRNTabBarDelegate() = default;
     virtual void selectedItem(VRNTabBarItemModel& model) = 0;
 };

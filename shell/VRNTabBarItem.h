@@ -7,7 +7,7 @@
 #include "shell/VRNTabBarItemModel.h"
 
 class VRNTabBarItem : public plat::Button {
-public:
+  public:
     // Applies the fixed look of every tab button.
     explicit VRNTabBarItem(const plat::Rect& frame);
 

@@ -21,8 +21,8 @@ VRNTabBarViewController::~VRNTabBarViewController() = default;
 plat::View& VRNTabBarViewController::contentView() {
     if (!contentView_) {
         const plat::Rect screen = plat::Screen::mainScreen().bounds();
-        contentView_ = std::make_shared<plat::View>(
-            plat::Rect(0, 0, screen.width(), screen.height() - kBarHeight));
+        contentView_ =
+            std::make_shared<plat::View>(plat::Rect(0, 0, screen.width(), screen.height() - kBarHeight));
         view()->addSubview(contentView_);
     }
     return *contentView_;

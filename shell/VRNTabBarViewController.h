@@ -12,7 +12,7 @@
 #include "shell/VRNTabBarItemModel.h"
 
 class VRNTabBarViewController : public plat::ViewController, public VRNTabBarDelegate {
-public:
+  public:
     using Models = VRNTabBar::Models;
 
     // First tab 0.
@@ -34,7 +34,7 @@ public:
 
     std::vector<std::shared_ptr<plat::ViewController>> appearanceChildren() override;
 
-private:
+  private:
     long defauletSelectedIndex_ = 0;
     Models itemsArray_;
     std::shared_ptr<VRNTabBar> tabBar_;

@@ -3,6 +3,7 @@
 // and hands control to the application with the delegate class AppDelegate.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,17 +21,20 @@ bool installMainLoop(const LaunchOptions& options) {
 #if defined(QELK_HAVE_AUTOMATION)
         // The automation driver's hook goes here once platform/automation exists.
 #else
-        std::fputs("qelk: this build has no automation driver (platform/automation); --automation is not available\n",
-                   stderr);
+        std::fputs(
+            "qelk: this build has no automation driver (platform/automation); --automation is not "
+            "available\n",
+            stderr);
         return false;
 #endif
     } else {
 #if defined(QELK_HAVE_WINDOW)
         // The desktop window's hook goes here once platform/window exists.
 #else
-        std::fputs("qelk: this build has no desktop window (platform/window was not built); "
-                   "rebuild once it is present, or run with --automation\n",
-                   stderr);
+        std::fputs(
+            "qelk: this build has no desktop window (platform/window was not built); "
+            "rebuild once it is present, or run with --automation\n",
+            stderr);
         return false;
 #endif
     }
@@ -41,15 +45,15 @@ bool installMainLoop(const LaunchOptions& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const LaunchOptions::Result parsed = LaunchOptions::parse(arguments);
-    if (!parsed.options) {
-        std::fprintf(stderr, "qelk: %s\n%s", parsed.error.c_str(), LaunchOptions::usage());
+    std::string error;
+    const std::optional<LaunchOptions> options = LaunchOptions::parse(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "qelk: %s\n%s", error.c_str(), LaunchOptions::usage());
         return 2;
     }
-    const LaunchOptions& options = *parsed.options;
 
-    plat::Application::shared().setScreenSize(options.size);
+    plat::Application::shared().setScreenSize(options->size);
     plat::AlertView::installAsAlertPresenter();
-    if (!installMainLoop(options)) return 1;
+    if (!installMainLoop(*options)) return 1;
     return plat::Application::run(argc, argv, "AppDelegate");
 }

@@ -1,9 +1,9 @@
-#include "shell/LaunchOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "shell/LaunchOptions.h"
 
 namespace {
 
@@ -20,22 +20,24 @@ TEST(LaunchOptionsTest, AcceptsTheModesAndSizes) {
         {{"--automation", "--size", "187.5x300"}, true, {187.5, 300}},
     };
     for (const Case& c : cases) {
-        const auto result = LaunchOptions::parse(c.arguments);
-        ASSERT_TRUE(result.options) << result.error;
-        EXPECT_EQ(result.options->automation, c.automation);
-        EXPECT_EQ(result.options->size, c.size);
+        std::string error;
+        const auto options = LaunchOptions::parse(c.arguments, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->automation, c.automation);
+        EXPECT_EQ(options->size, c.size);
     }
 }
 
 TEST(LaunchOptionsTest, RefusesWhatItCannotRead) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--size"}, {"--size", "375"}, {"--size", "375x"}, {"--size", "x667"}, {"--size", "0x667"},
-        {"--size", "-5x10"}, {"--size", "375x667px"}, {"--size=abc"}, {"--window"}, {"375x667"},
+        {"--size"},          {"--size", "375"},   {"--size", "375x"},      {"--size", "x667"},
+        {"--size", "0x667"}, {"--size", "-5x10"}, {"--size", "375x667px"}, {"--size=abc"},
+        {"--window"},        {"375x667"},
     };
     for (const auto& arguments : cases) {
-        const auto result = LaunchOptions::parse(arguments);
-        EXPECT_FALSE(result.options) << arguments.back();
-        EXPECT_FALSE(result.error.empty());
+        std::string error;
+        EXPECT_FALSE(LaunchOptions::parse(arguments, error)) << arguments.back();
+        EXPECT_FALSE(error.empty());
     }
 }
 

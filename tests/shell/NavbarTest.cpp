@@ -26,7 +26,7 @@ using shelltest::Events;
 
 // A feature screen with the app's chrome: title, back button that pops or dismisses, bar style 0.
 class ChromeScreen : public shelltest::Recording<CurViewController> {
-public:
+  public:
     ChromeScreen(std::string name, std::shared_ptr<Events> events, bool dismisses = false)
         : Recording(std::move(name), std::move(events)), dismisses_(dismisses) {}
 
@@ -46,12 +46,12 @@ public:
         }
     }
 
-private:
+  private:
     bool dismisses_;
 };
 
 class NavbarTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tab_ = std::make_shared<ConViewController>(std::string());
         harness_.show(tab_);
@@ -137,7 +137,8 @@ TEST_F(NavbarTest, ScreenChromeTitleAndBackButton) {
     EXPECT_EQ(title->backgroundColor(), plat::Color::clear());
 
     ASSERT_TRUE(screen->navigationItem().leftBarButtonItem());
-    auto* back = dynamic_cast<plat::Button*>(screen->navigationItem().leftBarButtonItem()->customView().get());
+    auto* back =
+        dynamic_cast<plat::Button*>(screen->navigationItem().leftBarButtonItem()->customView().get());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->frame().size, (plat::Size{20, 20}));
     EXPECT_EQ(back->contentEdgeInsets(), (plat::EdgeInsets{0, 5, 0, 0}));
@@ -164,8 +165,8 @@ TEST_F(NavbarTest, SetNewTitleTwiceReplacesTheLabel) {
 TEST_F(NavbarTest, TheRightButtonIsATitledSixtyPointButton) {
     plat::NavigationItem item;
     int taps = 0;
-    CustomBarButtonItem::setRightItemWithTarget(item, nullptr, "registerUser", [&](plat::Control&) { ++taps; },
-                                                "注册");
+    CustomBarButtonItem::setRightItemWithTarget(
+        item, nullptr, "registerUser", [&](plat::Control&) { ++taps; }, "注册");
     ASSERT_TRUE(item.rightBarButtonItem());
     auto* right = dynamic_cast<plat::Button*>(item.rightBarButtonItem()->customView().get());
     ASSERT_NE(right, nullptr);
@@ -177,7 +178,8 @@ TEST_F(NavbarTest, TheRightButtonIsATitledSixtyPointButton) {
     EXPECT_EQ(right->currentTitleColor(), plat::Color::white());
     EXPECT_EQ(right->titleColorForState(plat::ControlState::Highlighted), plat::Color::white(0.7));
     EXPECT_EQ(right->titleLabel().font(), plat::Font::systemFontOfSize(12));
-    EXPECT_EQ(right->backgroundImageForState(plat::ControlState::Normal)->name(), "Bund.bundle/images/login_bt.png");
+    EXPECT_EQ(right->backgroundImageForState(plat::ControlState::Normal)->name(),
+              "Bund.bundle/images/login_bt.png");
     EXPECT_EQ(right->actionsForControlEvent(plat::ControlEvent::TouchUpInside),
               (std::vector<std::string>{"registerUser"}));
     EXPECT_TRUE(right->simulateTap());
@@ -210,8 +212,8 @@ TEST_F(NavbarTest, PushAndPopSendTheAppearanceCallsInOrder) {
     events_->clear();
 
     stack->pushViewController(std::make_shared<ChromeScreen>("B", events_), true);
-    EXPECT_EQ(*events_, (Events{"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear", "A.viewDidDisappear",
-                                "B.viewDidAppear"}));
+    EXPECT_EQ(*events_, (Events{"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear",
+                                "A.viewDidDisappear", "B.viewDidAppear"}));
     events_->clear();
 
     ASSERT_TRUE(harness_.tapLeftBarButton());

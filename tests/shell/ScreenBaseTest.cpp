@@ -25,7 +25,7 @@ using shelltest::Events;
 
 // A feature screen that can send a request and writes down the replies it receives.
 class SendingScreen : public shelltest::Recording<CurViewController> {
-public:
+  public:
     using Recording::Recording;
     std::vector<std::string> replies;
 
@@ -35,7 +35,7 @@ public:
 
 // Sends its first request from its own viewDidLoad, after the base's.
 class SendsOnLoad : public SendingScreen {
-public:
+  public:
     SendsOnLoad(std::string url, std::shared_ptr<Events> events)
         : SendingScreen("onload", std::move(events)), url_(std::move(url)) {}
     void viewDidLoad() override {
@@ -43,13 +43,13 @@ public:
         send(url_);
     }
 
-private:
+  private:
     std::string url_;
 };
 
 // A form with a text field and a text view that keep the base's keyboard rules.
 class FormScreen : public CurViewController {
-public:
+  public:
     FormScreen() : CurViewController(std::string()) {}
     void viewDidLoad() override {
         CurViewController::viewDidLoad();
@@ -65,7 +65,7 @@ public:
 };
 
 class ScreenBaseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ServiceSettings settings = ServiceSettings::current();
         settings.baseAddress = server_.base();
@@ -79,7 +79,8 @@ protected:
     }
 
     // A new stack with the bar Navbar, presented from the tab screen as the app does it.
-    std::shared_ptr<plat::NavigationController> presentOnNavbarStack(std::shared_ptr<plat::ViewController> screen) {
+    std::shared_ptr<plat::NavigationController> presentOnNavbarStack(
+        std::shared_ptr<plat::ViewController> screen) {
         auto stack = plat::NavigationController::withNavigationBarClass<Navbar>();
         stack->setViewControllers({std::move(screen)});
         tab_->presentViewController(stack, true);

@@ -28,7 +28,7 @@ inline plat::uitest::Harness::Options harnessOptions(plat::Size screen = {320, 5
 // A screen on Base that logs "<name>.<call>" for loading and every appearance call.
 template <class Base>
 class Recording : public Base {
-public:
+  public:
     Recording(std::string name, std::shared_ptr<Events> events)
         : Base(std::string()), name_(std::move(name)), events_(std::move(events)) {}
 
@@ -55,17 +55,17 @@ public:
 
     const std::string& name() const { return name_; }
 
-protected:
+  protected:
     void log(const std::string& call) { events_->push_back(name_ + "." + call); }
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<Events> events_;
 };
 
 // A cpp-httplib server on an ephemeral loopback port. GET or POST /reply/<text> answers <text>.
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() {
         server_.set_keep_alive_max_count(1);
         server_.Post(R"(/reply/(\w+))", [](const httplib::Request& request, httplib::Response& response) {
@@ -85,7 +85,7 @@ public:
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string replyUrl(const std::string& text) const { return base() + "/reply/" + text; }
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;

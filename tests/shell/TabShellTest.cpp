@@ -30,9 +30,11 @@ struct TabLook {
     std::string pressedImage;
 };
 const TabLook kTabs[] = {
-    {"首页", "Bund.bundle/images/bottom_btn_homepage_normal.png", "Bund.bundle/images/bottom_btn_homepage_pressed.png"},
+    {"首页", "Bund.bundle/images/bottom_btn_homepage_normal.png",
+     "Bund.bundle/images/bottom_btn_homepage_pressed.png"},
     {"我", "Bund.bundle/images/bottom_btn_mine_normal.png", "Bund.bundle/images/bottom_btn_mine_pressed.png"},
-    {"更多", "Bund.bundle/images/bottom_btn_more_normal.png", "Bund.bundle/images/bottom_btn_more_pressed.png"},
+    {"更多", "Bund.bundle/images/bottom_btn_more_normal.png",
+     "Bund.bundle/images/bottom_btn_more_pressed.png"},
 };
 
 VRNTabBarViewController* tabRoot(const Harness& harness) {
@@ -138,12 +140,12 @@ TEST(TabShellTest, TheMoreTabLoadsItsViewOnlyWhenFirstTouched) {
 
 // Tab screens that write down their calls, so a tab change shows who was told what.
 class TabA : public shelltest::Recording<ConViewController> {
-public:
+  public:
     static std::shared_ptr<Events> events;
     TabA() : Recording("A", events) {}
 };
 class TabB : public shelltest::Recording<ConViewController> {
-public:
+  public:
     TabB() : Recording("B", TabA::events) {}
 };
 std::shared_ptr<Events> TabA::events = std::make_shared<Events>();
@@ -167,7 +169,7 @@ VRNTabBar::Models models(const std::vector<std::string>& classNames) {
 }
 
 class TabChangeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::ClassRegistry::add<TabA>("ShellTestTabA");
         plat::ClassRegistry::add<TabB>("ShellTestTabB");
@@ -192,7 +194,8 @@ TEST_F(TabChangeTest, TheScreensThatLeaveAndComeGetTheirAppearanceCalls) {
     const Events rest(events_.begin() + 1, events_.end());
     Events sorted = rest;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (Events{"A.viewDidDisappear", "A.viewWillDisappear", "B.viewDidAppear", "B.viewWillAppear"}));
+    EXPECT_EQ(sorted,
+              (Events{"A.viewDidDisappear", "A.viewWillDisappear", "B.viewDidAppear", "B.viewWillAppear"}));
     auto at = [&](const std::string& e) { return std::find(rest.begin(), rest.end(), e) - rest.begin(); };
     EXPECT_LT(at("A.viewWillDisappear"), at("A.viewDidDisappear"));
     EXPECT_LT(at("B.viewWillAppear"), at("B.viewDidAppear"));
@@ -201,7 +204,8 @@ TEST_F(TabChangeTest, TheScreensThatLeaveAndComeGetTheirAppearanceCalls) {
 
     ASSERT_TRUE(harness_.tap(*root_->tabBar()->items()[0]));
     std::sort(events_.begin(), events_.end());
-    EXPECT_EQ(events_, (Events{"A.viewDidAppear", "A.viewWillAppear", "B.viewDidDisappear", "B.viewWillDisappear"}));
+    EXPECT_EQ(events_,
+              (Events{"A.viewDidAppear", "A.viewWillAppear", "B.viewDidDisappear", "B.viewWillDisappear"}));
 }
 
 TEST_F(TabChangeTest, ReselectingTheCurrentTabChangesNothingAndTellsNobody) {
