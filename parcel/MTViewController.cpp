@@ -130,7 +130,6 @@ bool MTViewController::textFieldShouldReturn(plat::TextField& textField) {
     return true;
 }
 
-#if TMP_SCAN
 void MTViewController::scanClick(plat::Control&) {
     auto reader = std::make_shared<plat::BarcodeReaderController>();
     reader->setReaderDelegate(this);
@@ -139,7 +138,7 @@ void MTViewController::scanClick(plat::Control&) {
 }
 
 void MTViewController::didFinishPickingMediaWithInfo(plat::BarcodeReaderController& reader,
-                                                     const plat::BarcodeReaderInfo& info) {
+                                                     const plat::ReaderInfo& info) {
     if (info.symbols.empty()) return;
     if (billcode_) billcode_->setText(info.symbols.front().data);
     reader.dismissModalViewControllerAnimated(true);
@@ -147,6 +146,3 @@ void MTViewController::didFinishPickingMediaWithInfo(plat::BarcodeReaderControll
     BillHistory::record(number);
     presentTrace(number);
 }
-#else
-void MTViewController::scanClick(plat::Control&) {}
-#endif

@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#if __has_include("platform/scan/BarcodeReaderController.h")
 #include "platform/scan/BarcodeReaderController.h"
-#define TMP_SCAN 1
-#endif
+#include "platform/scan/BarcodeReaderDelegate.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -22,12 +20,8 @@
 class MTViewController : public ConViewController,
                          public plat::TableViewDataSource,
                          public plat::TableViewDelegate,
-                         public plat::TextFieldDelegate
-#if TMP_SCAN
-    ,
-                         public plat::BarcodeReaderDelegate
-#endif
-{
+                         public plat::TextFieldDelegate,
+                         public plat::BarcodeReaderDelegate {
   public:
     using Item = std::map<std::string, std::string>;
 
@@ -52,10 +46,8 @@ class MTViewController : public ConViewController,
     void btClick(plat::Control& sender);
     void scanClick(plat::Control& sender);
     bool textFieldShouldReturn(plat::TextField& textField) override;
-#if TMP_SCAN
     void didFinishPickingMediaWithInfo(plat::BarcodeReaderController& reader,
-                                       const plat::BarcodeReaderInfo& info) override;
-#endif
+                                       const plat::ReaderInfo& info) override;
 
     const std::vector<Item>& items() const { return items_; }
     const std::string& customer() const { return customer_; }

@@ -12,11 +12,13 @@
 #include "parcel/MTViewController.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Paths.h"
+#include "platform/scan/BarcodeReaderController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
 #include "tests/apptest/AppTestKit.h"
+#include "tests/scan/TestImages.h"
 
 namespace {
 
@@ -145,6 +147,52 @@ TEST(MainRoad, LaunchLogInTraceAndLogOut) {
         EXPECT_EQ(line.find("wrong-pw-1"), std::string::npos) << line;
     }
     for (const auto& line : server.logLines()) EXPECT_EQ(line.find(kDemoPassword), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+using scan_test::Code;
+
+TEST(MainRoad, ScannedCodesAreRecordedAndTracedButInterleaved2of5IsNotRead) {
+    CourierServerFixture server;
+    AppSession app;
+    scan_test::TestImages images;
+
+    // Interleaved 2 of 5 is switched off: the reader finds nothing and stays until cancelled.
+    plat::BarcodeReaderController::setImageFile(images.barcode(Code::Interleaved2of5, "100000000002"));
+    ASSERT_TRUE(app->tapAction("scanClick:"));
+    auto* reader = dynamic_cast<plat::BarcodeReaderController*>(app->topScreen());
+    ASSERT_NE(reader, nullptr);
+    app->advance(2.0);
+    EXPECT_FALSE(reader->hasFinished());
+    EXPECT_EQ(app->topScreen(), reader);
+    EXPECT_TRUE(historyNumbers().empty());
+    ASSERT_TRUE(app->tapAction("cancel:"));
+    EXPECT_EQ(app->screenClasses().size(), 1u);
+
+    // A Code 128 picture: into the box, recorded, and traced newest first.
+    plat::BarcodeReaderController::setImageFile(images.barcode(Code::Code128, "100000000002"));
+    ASSERT_TRUE(app->tapAction("scanClick:"));
+    app->advance(plat::BarcodeReaderController::kPollInterval);
+    EXPECT_EQ(app.topTitle(), "运单号:100000000002");
+    EXPECT_EQ(app->screenClasses().size(), 2u);  // the reader closed, the trace in its place
+    EXPECT_EQ(dynamic_cast<MTViewController*>(app.tabScreen(0))->billcode()->text(), "100000000002");
+    ASSERT_EQ(app->findTable("tableView")->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(app->findOutletAs<plat::Label>("sign")->text(), "【北京市】快件已到达 北京转运中心");
+    ASSERT_TRUE(app->tapLeftBarButton());
+
+    // A scanned code is not held to twelve digits.
+    plat::BarcodeReaderController::setImageFile(images.barcode(Code::Code128, "AB-12x"));
+    ASSERT_TRUE(app->tapAction("scanClick:"));
+    app->advance(plat::BarcodeReaderController::kPollInterval);
+    EXPECT_EQ(app.topTitle(), "运单号:AB-12x");
+    EXPECT_EQ(app->findTable("tableView")->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(historyNumbers(), (std::vector<std::string>{"100000000002", "AB-12x"}));
+    EXPECT_TRUE(app->alerts().empty());
+
+    plat::BarcodeReaderController::setImageFile("");
 }
 
 }  // namespace
