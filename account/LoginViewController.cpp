@@ -7,6 +7,7 @@
 #include "shell/CustomBarButtonItem.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ReplyJson.h"
+#include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(LoginViewController)
 
@@ -23,6 +24,7 @@ LoginViewController::LoginViewController() {
 
 void LoginViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
     CustomBarButtonItem::setNewTitle(navigationItem(), "登陆");
     CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
                                                [this](plat::Control&) { back(); });

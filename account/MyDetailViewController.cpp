@@ -4,6 +4,7 @@
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/ScreenWidth.h"
 #include "shell/SiteDetailTableViewCell.h"
 
 PLAT_REGISTER_CLASS(MyDetailViewController)
@@ -12,6 +13,7 @@ MyDetailViewController::MyDetailViewController() { bindOutlet("tableview", table
 
 void MyDetailViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
     CustomBarButtonItem::setNewTitle(navigationItem(), "我的资料");
     CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
                                                [this](plat::Control&) { back(); });

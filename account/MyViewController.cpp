@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/Navbar.h"
 #include "shell/PlaceholderViewController.h"
+#include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
 #include "shell/ToolsTableViewCell.h"
 
@@ -33,6 +34,7 @@ MyViewController::MyViewController() {
 
 void MyViewController::viewDidLoad() {
     ConViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
     items_ = {
         {{"Name", "我的订单"}, {"ImageName", "Bund.bundle/images/mine_order.png"}},
         {{"Name", "寄件地址"}, {"ImageName", "Bund.bundle/images/mine_address.png"}},

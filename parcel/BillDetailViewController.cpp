@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(BillDetailViewController)
 
@@ -20,6 +21,7 @@ BillDetailViewController::BillDetailViewController() {
 
 void BillDetailViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
     CustomBarButtonItem::setNewTitle(navigationItem(), "运单号:" + billcode_);
     CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
                                                [this](plat::Control&) { back(); });

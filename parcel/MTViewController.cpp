@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/Navbar.h"
 #include "shell/PlaceholderViewController.h"
+#include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
 
 PLAT_REGISTER_CLASS(MTViewController)
@@ -27,6 +28,7 @@ MTViewController::MTViewController() {
 
 void MTViewController::viewDidLoad() {
     ConViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
     if (auto* stack = navigationController()) stack->setNavigationBarHidden(true);
     items_ = {
         {{"Title", "我要查件"},

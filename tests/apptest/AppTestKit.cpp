@@ -96,9 +96,10 @@ std::string CannedServer::lastParams() const {
 }
 
 namespace {
-plat::uitest::Harness::Options harnessOptions() {
+plat::uitest::Harness::Options harnessOptions(plat::Size screen) {
     plat::uitest::Harness::Options options;
     options.resources = QELK_BIN_DIR;
+    options.screen = screen;
     return options;
 }
 
@@ -108,7 +109,7 @@ VRNTabBarViewController* tabRoot() {
 }
 }  // namespace
 
-AppSession::AppSession() : harness_(harnessOptions()) {
+AppSession::AppSession(plat::Size screen) : harness_(harnessOptions(screen)) {
     plat::CredentialStore::shared().remove("password");
     EXPECT_TRUE(harness_.launch("AppDelegate"));
 }

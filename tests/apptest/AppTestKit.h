@@ -69,7 +69,7 @@ class CannedServer {
 // manual clock and no stored password.
 class AppSession {
   public:
-    AppSession();
+    explicit AppSession(plat::Size screen = {320, 568});
     ~AppSession();
 
     plat::uitest::Harness& harness() { return harness_; }

@@ -132,3 +132,19 @@ TEST(HomeTab, ReturnInTheWaybillBoxClosesTheKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HomeTab, OnAWiderScreenTheRowsSpanTheScreen) {
+    apptest::AppSession app({375, 667});
+    plat::TableView* table = app->findTable("tableView");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->frame().width(), 375);
+    EXPECT_EQ(home(app)->banner()->frame().width(), 375);
+    plat::View* scan = app->findAction("scanClick:");
+    ASSERT_NE(scan, nullptr);
+    EXPECT_NEAR(scan->frame().maxX(), 310 * 375 / 320.0, 1e-9);
+    EXPECT_EQ(scan->frame().height(), 34);
+}
+
+}  // namespace
