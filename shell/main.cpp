@@ -11,6 +11,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "shell/LaunchOptions.h"
+#if defined(QELK_HAVE_AUTOMATION)
+#include "platform/automation/AutomationDriver.h"
+#include "platform/ui/ClassRegistry.h"
+#endif
 
 namespace {
 
@@ -19,7 +23,7 @@ namespace {
 bool installMainLoop(const LaunchOptions& options) {
     if (options.automation) {
 #if defined(QELK_HAVE_AUTOMATION)
-        // The automation driver's hook goes here once platform/automation exists.
+        // Nothing to install: main() hands the process to the driver, which launches the app itself.
 #else
         std::fputs(
             "qelk: this build has no automation driver (platform/automation); --automation is not "
@@ -54,6 +58,15 @@ int main(int argc, char** argv) {
 
     plat::Application::shared().setScreenSize(options->size);
     plat::AlertView::installAsAlertPresenter();
+#if defined(QELK_HAVE_AUTOMATION)
+    // The driver launches the app on its "launch" command, headless on a manual clock.
+    if (options->automation) {
+        plat::AutomationDriver driver(
+            [] { return plat::ClassRegistry::createAs<plat::ApplicationDelegate>("AppDelegate"); },
+            options->size);
+        return driver.runOnStandardStreams();
+    }
+#endif
     if (!installMainLoop(*options)) return 1;
     return plat::Application::run(argc, argv, "AppDelegate");
 }

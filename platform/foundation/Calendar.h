@@ -17,7 +17,7 @@ struct DateComponents {
 };
 
 class Calendar {
-public:
+  public:
     // firstWeekday: 1 = Sunday ... 7 = Saturday; 2 makes Monday the first day of the week.
     static Calendar gregorian(int firstWeekday);
     // The user's calendar: Gregorian in the device zone, weeks starting on Sunday.
@@ -40,7 +40,7 @@ public:
     int firstWeekday() const { return firstWeekday_; }
     const std::string& timeZone() const { return zone_; }
 
-private:
+  private:
     Calendar(int firstWeekday, std::string zone);
     int firstWeekday_;
     std::string zone_;

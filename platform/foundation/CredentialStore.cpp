@@ -54,9 +54,9 @@ bool CredentialStore::set(std::string_view name, std::string_view secret) {
     if (!memoryOnly_) {
         std::string label = std::string(build_settings::kAppName) + " " + key;
         GError* raw = nullptr;
-        gboolean stored =
-            secret_password_store_sync(&schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), nullptr,
-                                       &raw, "name", key.c_str(), "app", build_settings::kAppName, nullptr);
+        gboolean stored = secret_password_store_sync(&schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                                     value.c_str(), nullptr, &raw, "name", key.c_str(), "app",
+                                                     build_settings::kAppName, nullptr);
         Error error(raw);
         if (stored && !error) {
             memory_.erase(key);

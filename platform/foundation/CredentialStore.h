@@ -13,7 +13,7 @@
 namespace plat {
 
 class CredentialStore {
-public:
+  public:
     static CredentialStore& shared();
 
     // A further view of the same keyring with a memory fallback of its own (tests use one to see what
@@ -29,7 +29,7 @@ public:
     // False once the Secret Service has failed to answer; from then on this store works in memory.
     bool usesSecretService() const;
 
-private:
+  private:
     void fallBackToMemory();
 
     mutable std::mutex mutex_;

@@ -10,7 +10,7 @@
 namespace plat {
 
 class HttpGet {
-public:
+  public:
     // The body of a 2xx answer, when it is UTF-8; nothing on any failure (no network, timeout, an
     // error status, a body that is not UTF-8).
     static std::optional<std::string> text(std::string_view url);

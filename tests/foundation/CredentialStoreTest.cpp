@@ -1,5 +1,3 @@
-#include "platform/foundation/CredentialStore.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,13 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/foundation/CredentialStore.h"
+
 namespace plat {
 namespace {
 
 // Runs against the real keyring that scripts/with-keyring.sh starts inside dbus-run-session. Each test
 // uses names of its own: the tests of a run share one keyring and may run at the same time.
 class CredentialStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         prefix_ = std::string(info->name()) + ".";
@@ -57,7 +57,8 @@ TEST_F(CredentialStoreTest, ItemsAreSeparateByName) {
 // With no session bus to reach, the store keeps secrets in memory and writes nothing to disk. Run in a
 // fresh child process, whose GLib has not met the real bus yet.
 void memoryFallbackInAFreshProcess() {
-    std::filesystem::path home = std::filesystem::temp_directory_path() / ("credential-home-" + std::to_string(getpid()));
+    std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("credential-home-" + std::to_string(getpid()));
     std::filesystem::create_directories(home);
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
     setenv("HOME", home.c_str(), 1);
@@ -69,8 +70,10 @@ void memoryFallbackInAFreshProcess() {
     CredentialStore& store = CredentialStore::shared();
     bool ok = store.set("password", "in-memory-1") && !store.usesSecretService() &&
               store.get("password") == std::optional<std::string>("in-memory-1");
-    ok = ok && store.set("password", "in-memory-2") && store.get("password") == std::optional<std::string>("in-memory-2");
-    bool nothingOnDisk = std::filesystem::recursive_directory_iterator(home) == std::filesystem::recursive_directory_iterator();
+    ok = ok && store.set("password", "in-memory-2") &&
+         store.get("password") == std::optional<std::string>("in-memory-2");
+    bool nothingOnDisk = std::filesystem::recursive_directory_iterator(home) ==
+                         std::filesystem::recursive_directory_iterator();
     store.remove("password");
     ok = ok && nothingOnDisk && !store.get("password").has_value();
     std::filesystem::remove_all(home);

@@ -1,5 +1,3 @@
-#include "platform/foundation/HttpGet.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -11,14 +9,27 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/HttpGet.h"
 #include "platform/foundation/Log.h"
 
 namespace plat {
 namespace {
 
+// A TCP socket bound to a free loopback port, and that port.
+std::pair<int, int> loopbackSocket() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return {fd, ntohs(address.sin_port)};
+}
+
 // A loopback server on an ephemeral port, serving for the life of the fixture.
 class HttpGetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         server_.Get("/lookup", [this](const httplib::Request& request, httplib::Response& response) {
             lastQueryId_ = request.get_param_value("id");
@@ -50,7 +61,9 @@ protected:
         Log::setSink(previousSink_);
         HttpGet::setTimeoutsForTesting(0, 0);
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     httplib::Server server_;
     int port_ = 0;
@@ -75,15 +88,9 @@ TEST_F(HttpGetTest, FollowsRedirects) {
 
 TEST_F(HttpGetTest, EveryFailureGivesNoText) {
     // A port that was free a moment ago refuses the connection.
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    auto [probe, freePort] = loopbackSocket();
     close(probe);
-    std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/lookup";
+    std::string refused = "http://127.0.0.1:" + std::to_string(freePort) + "/lookup";
 
     for (const std::string& failing : {url("/missing"), url("/broken"), url("/latin1"), refused,
                                        std::string("file:///etc/hostname"), std::string("not a url")}) {
@@ -94,18 +101,12 @@ TEST_F(HttpGetTest, EveryFailureGivesNoText) {
 
 TEST_F(HttpGetTest, AServerThatNeverAnswersTimesOut) {
     // Listens (the kernel completes the connection) but never reads or answers.
-    int silent = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    auto [silent, silentPort] = loopbackSocket();
     ASSERT_EQ(listen(silent, 4), 0);
-    socklen_t length = sizeof address;
-    getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
 
     HttpGet::setTimeoutsForTesting(0.2, 0.3);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(HttpGet::text("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/lookup"), std::nullopt);
+    EXPECT_EQ(HttpGet::text("http://127.0.0.1:" + std::to_string(silentPort) + "/lookup"), std::nullopt);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     close(silent);
 }
