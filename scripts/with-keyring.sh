@@ -12,6 +12,9 @@ eval "$(printf 'qelk-test-keyring' | gnome-keyring-daemon --unlock --components=
 # Finishes the daemon's start-up so the Secret Service name is on the bus before the command runs.
 eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)"
 export GNOME_KEYRING_CONTROL
+# The keyring's first write must not race between test processes that start together: make it here.
+printf 'warm-up' | secret-tool store --label="qelk keyring warm-up" qelk-warm-up 1 >/dev/null 2>&1 || true
+secret-tool clear qelk-warm-up 1 >/dev/null 2>&1 || true
 if [ -z "$own_home" ]; then
   exec "$@"
 fi

@@ -10,7 +10,7 @@
 namespace plat {
 
 class Bundle {
-public:
+  public:
     static Bundle& main();
 
     // The "Bund.bundle" folder itself.
@@ -21,7 +21,7 @@ public:
     // "CFBundleShortVersionString": the installed version (a build setting). Other keys are absent.
     std::optional<std::string> info(std::string_view key) const;
 
-private:
+  private:
     Bundle() = default;
 };
 

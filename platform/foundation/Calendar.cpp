@@ -22,8 +22,9 @@ constexpr double kMillis = 1000.0;
 CalendarHandle open(const std::string& zone, int firstWeekday, double date) {
     std::u16string zoneId = Utf16::fromUtf8(zone);
     UErrorCode status = U_ZERO_ERROR;
-    CalendarHandle calendar(ucal_open(zoneId.empty() ? nullptr : zoneId.c_str(), static_cast<int32_t>(zoneId.size()),
-                                      "en_US_POSIX@calendar=gregorian", UCAL_GREGORIAN, &status));
+    CalendarHandle calendar(ucal_open(zoneId.empty() ? nullptr : zoneId.c_str(),
+                                      static_cast<int32_t>(zoneId.size()), "en_US_POSIX@calendar=gregorian",
+                                      UCAL_GREGORIAN, &status));
     if (U_FAILURE(status) || !calendar) {
         status = U_ZERO_ERROR;
         calendar.reset(ucal_open(u"GMT", 3, "en_US_POSIX", UCAL_GREGORIAN, &status));
@@ -51,12 +52,14 @@ bool knownZone(const std::u16string& id) {
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = ucal_getCanonicalTimeZoneID(id.c_str(), static_cast<int32_t>(id.size()), canonical, 128,
                                                  &isSystem, &status);
-    return U_SUCCESS(status) && isSystem && std::u16string_view(canonical, static_cast<size_t>(length)) != u"Etc/Unknown";
+    return U_SUCCESS(status) && isSystem &&
+           std::u16string_view(canonical, static_cast<size_t>(length)) != u"Etc/Unknown";
 }
 
 }  // namespace
 
-Calendar::Calendar(int firstWeekday, std::string zone) : firstWeekday_(firstWeekday), zone_(std::move(zone)) {}
+Calendar::Calendar(int firstWeekday, std::string zone)
+    : firstWeekday_(firstWeekday), zone_(std::move(zone)) {}
 
 Calendar Calendar::gregorian(int firstWeekday) {
     if (firstWeekday < 1 || firstWeekday > 7) firstWeekday = 1;
@@ -72,6 +75,7 @@ std::string Calendar::deviceTimeZone() {
         // A path into the zone database names the zone by its tail.
         if (auto at = id.find("zoneinfo/"); at != std::string_view::npos) id.remove_prefix(at + 9);
         if (knownZone(Utf16::fromUtf8(id))) return std::string(id);
+        return "UTC";  // as the C library reads a zone it does not know
     }
     UChar buffer[128];
     UErrorCode status = U_ZERO_ERROR;

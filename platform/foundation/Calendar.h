@@ -17,13 +17,13 @@ struct DateComponents {
 };
 
 class Calendar {
-public:
+  public:
     // firstWeekday: 1 = Sunday ... 7 = Saturday; 2 makes Monday the first day of the week.
     static Calendar gregorian(int firstWeekday);
     // The user's calendar: Gregorian in the device zone, weeks starting on Sunday.
     static Calendar current();
-    // The device zone: $TZ when it names a zone that ICU knows (read at each call, so a test can pin
-    // it), else the system's default zone.
+    // The device zone: the zone $TZ names (read at each call, so a test can pin it), UTC when ICU does
+    // not know that name, the system's zone when $TZ is unset.
     static std::string deviceTimeZone();
 
     DateComponents components(double date) const;
@@ -40,7 +40,7 @@ public:
     int firstWeekday() const { return firstWeekday_; }
     const std::string& timeZone() const { return zone_; }
 
-private:
+  private:
     Calendar(int firstWeekday, std::string zone);
     int firstWeekday_;
     std::string zone_;

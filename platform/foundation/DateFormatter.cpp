@@ -49,8 +49,9 @@ DateFormatter::DateFormatter(std::string pattern)
     std::u16string pattern16 = Utf16::fromUtf8(pattern_);
     std::u16string zone16 = Utf16::fromUtf8(zone_);
     UErrorCode status = U_ZERO_ERROR;
-    impl_->format = udat_open(UDAT_PATTERN, UDAT_PATTERN, kLocale, zone16.c_str(), static_cast<int32_t>(zone16.size()),
-                              pattern16.c_str(), static_cast<int32_t>(pattern16.size()), &status);
+    impl_->format =
+        udat_open(UDAT_PATTERN, UDAT_PATTERN, kLocale, zone16.c_str(), static_cast<int32_t>(zone16.size()),
+                  pattern16.c_str(), static_cast<int32_t>(pattern16.size()), &status);
     if (U_FAILURE(status)) {
         if (impl_->format != nullptr) udat_close(impl_->format);
         impl_->format = nullptr;
@@ -85,7 +86,8 @@ std::optional<double> DateFormatter::parse(std::string_view text) const {
     std::u16string text16 = Utf16::fromUtf8(text);
     int32_t position = 0;
     UErrorCode status = U_ZERO_ERROR;
-    UDate date = udat_parse(impl_->format, text16.c_str(), static_cast<int32_t>(text16.size()), &position, &status);
+    UDate date =
+        udat_parse(impl_->format, text16.c_str(), static_cast<int32_t>(text16.size()), &position, &status);
     if (U_FAILURE(status) || position != static_cast<int32_t>(text16.size())) return std::nullopt;
     if (!sameDigitsAndText(text, format(date / kMillis))) return std::nullopt;
     return date / kMillis;

@@ -12,7 +12,7 @@
 namespace plat {
 
 class DateFormatter {
-public:
+  public:
     explicit DateFormatter(std::string pattern);
     ~DateFormatter();
     DateFormatter(DateFormatter&&) noexcept;
@@ -26,7 +26,7 @@ public:
     const std::string& pattern() const { return pattern_; }
     const std::string& timeZone() const { return zone_; }
 
-private:
+  private:
     struct Impl;
     std::string pattern_;
     std::string zone_;

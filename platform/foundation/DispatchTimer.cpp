@@ -31,7 +31,8 @@ void releaseOnMain(SharedHandler handler) {
 
 SteadyTime steadyFromWall(double wallSeconds) {
     auto delay = std::chrono::duration<double>(wallSeconds - Clock::seconds());
-    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(delay);
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(delay);
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ struct DispatchTimer::State {
     double interval = 0;
     bool resumed = false;
     bool cancelled = false;
-    bool rearmed = false;  // setTimer after resume: the worker starts over from the new start
+    bool rearmed = false;              // setTimer after resume: the worker starts over from the new start
     std::optional<TimerId> loopTimer;  // under a manual clock
     std::thread worker;
 

@@ -14,7 +14,7 @@
 namespace plat {
 
 class DispatchTimer {
-public:
+  public:
     using Handler = std::function<void()>;
 
     // A new, suspended source on the global background queue.
@@ -34,7 +34,7 @@ public:
     DispatchTimer(const DispatchTimer&) = delete;
     DispatchTimer& operator=(const DispatchTimer&) = delete;
 
-private:
+  private:
     struct State;
     DispatchTimer();
     std::shared_ptr<State> state_;

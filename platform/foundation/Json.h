@@ -4,7 +4,6 @@
 // exception.
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +11,7 @@
 namespace plat {
 
 class Json {
-public:
+  public:
     using Value = nlohmann::ordered_json;
 
     static std::optional<Value> parse(std::string_view text);

@@ -7,7 +7,7 @@
 namespace plat {
 
 class Regex {
-public:
+  public:
     // False for a pattern that does not compile, and for a text whose matching would take
     // unreasonably long (nested repetitions that backtrack without end): such a text is refused
     // rather than freezing the screen that asked.

@@ -108,9 +108,8 @@ void RunLoop::drain() {
 TimerId RunLoop::addTimer(double fireAt, double interval, std::function<void()> fire) {
     std::lock_guard lock(impl_->mutex);
     TimerId id = impl_->nextId++;
-    impl_->timers.emplace(
-        id, TimerEntry{fireAt, interval, impl_->nextOrder++,
-                       std::make_shared<std::function<void()>>(std::move(fire))});
+    impl_->timers.emplace(id, TimerEntry{fireAt, interval, impl_->nextOrder++,
+                                         std::make_shared<std::function<void()>>(std::move(fire))});
     return id;
 }
 
@@ -203,7 +202,8 @@ void RunLoop::runOnce(double maxWaitSeconds) {
         std::unique_lock lock(impl_->mutex);
         double wait = std::max(0.0, maxWaitSeconds);
         double current = impl_->nowLocked();
-        for (const auto& [id, entry] : impl_->timers) wait = std::min(wait, std::max(0.0, entry.fireAt - current));
+        for (const auto& [id, entry] : impl_->timers)
+            wait = std::min(wait, std::max(0.0, entry.fireAt - current));
         if (wait > 0 && impl_->posted.empty() && !impl_->woken) {
             impl_->wakeup.wait_for(lock, std::chrono::duration<double>(wait),
                                    [this] { return impl_->woken || !impl_->posted.empty(); });

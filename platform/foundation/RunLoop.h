@@ -7,11 +7,13 @@
 //  - post(fn) queues fn; it runs on the next drain(), in posting order. Safe from any thread.
 //  - addTimer(fireAt, interval, fn): one-shot when interval <= 0, else repeating every interval.
 //    Due timers fire in fire-time order; equal times fire in the order they were added.
-//  - advance(dt) (manual clock only): repeatedly takes the earliest timer due at or before now+dt,
-//    moves the clock to its fire time, fires it, drains posted work; finally sets the clock to now+dt
-//    and drains once more. Work posted from other threads is drained too.
+//  - advance(dt) (manual clock only): drains work already posted, then repeatedly takes the earliest
+//    timer due at or before now+dt, moves the clock to its fire time, fires it, drains posted work;
+//    finally sets the clock to now+dt and drains once more. Work posted from other threads is drained
+//    too. A repeating timer is rescheduled before its action runs, so the action may cancel or move it.
 //  - runOnce(maxWait) (system clock): drains, fires due timers, then waits up to maxWait or until
-//    the next timer or a wake() from another thread.
+//    the next timer, posted work or a wake() from another thread, and fires what fell due meanwhile.
+//    A repeating timer that missed fires (a busy loop) fires once and keeps its rhythm.
 
 #include <cstdint>
 #include <functional>

@@ -9,7 +9,7 @@
 namespace plat {
 
 class UrlOpener {
-public:
+  public:
     using Recorder = std::function<void(const std::string& url)>;
 
     // True when the opener was started (or the recorder took the URL); an empty URL opens nothing.

@@ -1,15 +1,14 @@
-#include "platform/foundation/Bundle.h"
-
 #include <gtest/gtest.h>
 
 #include "BuildSettings.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
 
 namespace plat {
 namespace {
 
 class BundleTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { Paths::reset(); }
 };
 
@@ -18,7 +17,8 @@ TEST_F(BundleTest, ResourcesLiveInTheBundleBesideTheExecutable) {
     EXPECT_EQ(Bundle::main().resourcePath().parent_path(), std::filesystem::path(QELK_BIN_DIR));
     Paths::setResources("/opt/app");
     EXPECT_EQ(Bundle::main().resourcePath(), std::filesystem::path("/opt/app/Bund.bundle"));
-    EXPECT_EQ(Bundle::main().path("Bund.bundle/images/gga.png"), std::filesystem::path("/opt/app/Bund.bundle/images/gga.png"));
+    EXPECT_EQ(Bundle::main().path("Bund.bundle/images/gga.png"),
+              std::filesystem::path("/opt/app/Bund.bundle/images/gga.png"));
 }
 
 TEST_F(BundleTest, TheShortVersionIsTheInstalledVersion) {

@@ -1,22 +1,21 @@
-#include "platform/foundation/Calendar.h"
-
 #include <gtest/gtest.h>
 
 #include "ScopedTimeZone.h"
+#include "platform/foundation/Calendar.h"
 
 namespace plat {
 namespace {
 
 // Seconds since 1970 of wall times in UTC+8.
-constexpr double k20150305Midnight = 1425484800.0;  // Thursday
+constexpr double k20150305Midnight = 1425484800.0;   // Thursday
 constexpr double k20150302Afternoon = 1425277815.0;  // 14:30:15, Monday
 constexpr double k20150227Afternoon = 1425018615.0;  // 14:30:15
-constexpr double k20150331Morning = 1427767200.0;   // 10:00:00
+constexpr double k20150331Morning = 1427767200.0;    // 10:00:00
 constexpr double k20160229Midnight = 1456675200.0;
 constexpr double kDay = 86400.0;
 
 class CalendarTest : public ::testing::Test {
-protected:
+  protected:
     ScopedTimeZone zone_{"Asia/Shanghai"};
     Calendar mondayFirst_ = Calendar::gregorian(2);
 };
@@ -34,7 +33,8 @@ TEST_F(CalendarTest, ComponentsAreWallTimeInTheDeviceZone) {
 }
 
 TEST_F(CalendarTest, DateFromYearMonthDayIsMidnightOfThatDay) {
-    EXPECT_DOUBLE_EQ(mondayFirst_.dateFromComponents({.year = 2015, .month = 3, .day = 5}), k20150305Midnight);
+    EXPECT_DOUBLE_EQ(mondayFirst_.dateFromComponents({.year = 2015, .month = 3, .day = 5}),
+                     k20150305Midnight);
     DateComponents full{.year = 2015, .month = 3, .day = 2, .hour = 14, .minute = 30, .second = 15};
     EXPECT_DOUBLE_EQ(mondayFirst_.dateFromComponents(full), k20150302Afternoon);
 }
@@ -45,10 +45,10 @@ TEST_F(CalendarTest, WeekdayOrdinalCountsFromTheCalendarsFirstWeekday) {
         int mondayFirst;
         int sundayFirst;
     } cases[] = {
-        {k20150302Afternoon, 1, 2},                 // Monday
-        {k20150305Midnight, 4, 5},                  // Thursday
-        {k20150302Afternoon - kDay, 7, 1},          // Sunday 1 March
-        {k20150302Afternoon + 5 * kDay, 6, 7},      // Saturday
+        {k20150302Afternoon, 1, 2},             // Monday
+        {k20150305Midnight, 4, 5},              // Thursday
+        {k20150302Afternoon - kDay, 7, 1},      // Sunday 1 March
+        {k20150302Afternoon + 5 * kDay, 6, 7},  // Saturday
     };
     for (const auto& c : cases) {
         EXPECT_EQ(mondayFirst_.ordinalityOfWeekdayInWeek(c.date), c.mondayFirst) << c.date;
@@ -107,14 +107,14 @@ TEST_F(CalendarTest, DaysInMonth) {
     }
 }
 
-TEST_F(CalendarTest, DeviceZoneFollowsTzAndIgnoresNamesItDoesNotKnow) {
+TEST_F(CalendarTest, DeviceZoneFollowsTzAndReadsUnknownNamesAsUtc) {
     {
         ScopedTimeZone path(":/usr/share/zoneinfo/Europe/Paris");
         EXPECT_EQ(Calendar::deviceTimeZone(), "Europe/Paris");
     }
     ScopedTimeZone bogus("Nowhere/Atlantis");
-    EXPECT_NE(Calendar::deviceTimeZone(), "Nowhere/Atlantis");
-    EXPECT_FALSE(Calendar::deviceTimeZone().empty());
+    EXPECT_EQ(Calendar::deviceTimeZone(), "UTC");
+    EXPECT_EQ(Calendar::gregorian(2).components(k20150305Midnight).hour, 16);
 }
 
 }  // namespace

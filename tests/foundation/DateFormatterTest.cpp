@@ -1,17 +1,16 @@
-#include "platform/foundation/DateFormatter.h"
-
 #include <gtest/gtest.h>
 
 #include "ScopedTimeZone.h"
+#include "platform/foundation/DateFormatter.h"
 
 namespace plat {
 namespace {
 
-constexpr double kMorning = 1434503103.25;        // 2015-06-17 09:05:03.250 in UTC+8
+constexpr double kMorning = 1434503103.25;          // 2015-06-17 09:05:03.250 in UTC+8
 constexpr double k20150305Midnight = 1425484800.0;  // 2015-03-05 00:00 in UTC+8
 
 class DateFormatterTest : public ::testing::Test {
-protected:
+  protected:
     ScopedTimeZone zone_{"Asia/Shanghai"};
 };
 
@@ -46,8 +45,9 @@ TEST_F(DateFormatterTest, ReadsADayWithOneOrTwoDigitMonthAndDay) {
 
 TEST_F(DateFormatterTest, RejectsTextThatIsNotWhollyARealDate) {
     DateFormatter day("yyyy-MM-dd");
-    for (const char* text : {"", "2015-02-30", "2015-13-01", "2015-03-05x", "2015-03", "A2015-03-05", "2015/03/05",
-                             "2015-03-05 ", " 2015-03-05", "+2015-03-05", "2015-３-05", "abc"}) {
+    for (const char* text :
+         {"", "2015-02-30", "2015-13-01", "2015-03-05x", "2015-03", "A2015-03-05", "2015/03/05",
+          "2015-03-05 ", " 2015-03-05", "+2015-03-05", "2015-３-05", "abc"}) {
         EXPECT_EQ(day.parse(text), std::nullopt) << text;
     }
 }

@@ -1,5 +1,3 @@
-#include "platform/foundation/DispatchTimer.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/DispatchTimer.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace plat {
@@ -23,7 +22,8 @@ struct CountdownButton {
 // The countdown as the password-reset screen runs it: a counter shared by the ticks of one source,
 // each tick handing the button change to the main queue, the last one cancelling the source.
 std::weak_ptr<DispatchTimer> startCountdown(const std::shared_ptr<CountdownButton>& button, int from,
-                                            std::atomic<int>& ticksOnMain, std::atomic<int>& ticksAfterCancel) {
+                                            std::atomic<int>& ticksOnMain,
+                                            std::atomic<int>& ticksAfterCancel) {
     auto timer = DispatchTimer::create();
     auto counter = std::make_shared<int>(from);
     timer->setTimer(Clock::seconds(), 1.0, 0);
@@ -53,7 +53,7 @@ std::weak_ptr<DispatchTimer> startCountdown(const std::shared_ptr<CountdownButto
 }
 
 class DispatchTimerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { RunLoop::main().useManualClock(std::make_shared<ManualClock>(1'500'000'000.0)); }
     void TearDown() override { RunLoop::main().useManualClock(nullptr); }
 };
@@ -149,17 +149,18 @@ TEST(DispatchTimerWorkerTest, TicksRunOnAWorkerAndTheCancelledSourceReleasesItsH
     auto timer = DispatchTimer::create();
     auto counter = std::make_shared<int>(5);
     timer->setTimer(Clock::seconds(), 0.002, 0);
-    timer->setEventHandler([timer, counter, screen, mainThread, &shown, &ticksOnMainThread, &ticksAfterCancel] {
-        if (std::this_thread::get_id() == mainThread || onMainQueue()) ++ticksOnMainThread;
-        if (timer->isCancelled()) ++ticksAfterCancel;
-        if (*counter > 0) {
-            dispatchAsyncMain([&shown, n = *counter] { shown.push_back(std::to_string(n)); });
-            --*counter;
-        } else {
-            timer->cancel();
-            dispatchAsyncMain([&shown] { shown.push_back("again"); });
-        }
-    });
+    timer->setEventHandler(
+        [timer, counter, screen, mainThread, &shown, &ticksOnMainThread, &ticksAfterCancel] {
+            if (std::this_thread::get_id() == mainThread || onMainQueue()) ++ticksOnMainThread;
+            if (timer->isCancelled()) ++ticksAfterCancel;
+            if (*counter > 0) {
+                dispatchAsyncMain([&shown, n = *counter] { shown.push_back(std::to_string(n)); });
+                --*counter;
+            } else {
+                timer->cancel();
+                dispatchAsyncMain([&shown] { shown.push_back("again"); });
+            }
+        });
     timer->resume();
     screen.reset();
     timer.reset();

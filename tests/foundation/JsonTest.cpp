@@ -1,6 +1,6 @@
-#include "platform/foundation/Json.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/foundation/Json.h"
 
 namespace plat {
 namespace {
@@ -16,21 +16,25 @@ TEST(JsonTest, ReadsObjectsAndArraysKeepingMemberOrder) {
 }
 
 TEST(JsonTest, TextThatIsNotAJsonObjectOrArrayIsNotJson) {
-    for (const char* text : {"", "   ", "<html>502</html>", "{\"code\":", "{\"a\":1} trailing", "\"text\"", "1000",
-                             "null", "true", "{\"a\":\"\xff\"}"}) {
+    for (const char* text : {"", "   ", "<html>502</html>", "{\"code\":", "{\"a\":1} trailing", "\"text\"",
+                             "1000", "null", "true", "{\"a\":\"\xff\"}"}) {
         EXPECT_EQ(Json::parse(text), std::nullopt) << text;
     }
 }
 
 TEST(JsonTest, MembersOfAnUnexpectedKind) {
-    auto reply = Json::parse(R"({"s":"x","i":1000,"n":-7,"f":2.5,"w":3.0,"b":true,"z":null,"o":{"a":1},"a":[1]})");
+    auto reply =
+        Json::parse(R"({"s":"x","i":1000,"n":-7,"f":2.5,"w":3.0,"b":true,"z":null,"o":{"a":1},"a":[1]})");
     ASSERT_TRUE(reply.has_value());
     struct {
         const char* key;
         std::optional<std::string> text;
     } cases[] = {
-        {"s", "x"}, {"i", "1000"}, {"n", "-7"}, {"f", "2.5"}, {"w", "3"},
-        {"b", std::nullopt}, {"z", std::nullopt}, {"o", std::nullopt}, {"a", std::nullopt}, {"missing", std::nullopt},
+        {"s", "x"},          {"i", "1000"},
+        {"n", "-7"},         {"f", "2.5"},
+        {"w", "3"},          {"b", std::nullopt},
+        {"z", std::nullopt}, {"o", std::nullopt},
+        {"a", std::nullopt}, {"missing", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(Json::text(*reply, c.key), c.text) << c.key;
 }

@@ -1,9 +1,9 @@
-#include "platform/foundation/Regex.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+
+#include "platform/foundation/Regex.h"
 
 namespace plat {
 namespace {
@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kMobile = "^[1][358]\\d{9}$";
 constexpr const char* kWaybill = "^[0-9]{12}$";
 constexpr const char* kPassword = "^[a-zA-Z0-9]{6,12}$";
-constexpr const char* kEmail = "^[a-z0-9]+([._\\-]*[a-z0-9])*@([a-z0-9]+[-a-z0-9]*[a-z0-9]+.){1,63}[a-z0-9]+$";
+constexpr const char* kEmail =
+    "^[a-z0-9]+([._\\-]*[a-z0-9])*@([a-z0-9]+[-a-z0-9]*[a-z0-9]+.){1,63}[a-z0-9]+$";
 
 TEST(RegexTest, TheAppsInputPatterns) {
     struct {
@@ -22,12 +23,12 @@ TEST(RegexTest, TheAppsInputPatterns) {
         {kMobile, "13800138000", true},
         {kMobile, "15912345678", true},
         {kMobile, "18600000000", true},
-        {kMobile, "14700000000", false},   // second digit not 3, 5 or 8
-        {kMobile, "1380013800", false},    // ten digits
-        {kMobile, "138001380001", false},  // twelve
+        {kMobile, "14700000000", false},          // second digit not 3, 5 or 8
+        {kMobile, "1380013800", false},           // ten digits
+        {kMobile, "138001380001", false},         // twelve
         {kMobile, "13８００１３８０００", true},  // \d takes any decimal digit, full-width too
-        {kMobile, "１3800138000", false},  // but [1] only the ASCII one
-        {kMobile, "13800138000\n", false},  // the whole text, trailing line break included
+        {kMobile, "１3800138000", false},         // but [1] only the ASCII one
+        {kMobile, "13800138000\n", false},        // the whole text, trailing line break included
         {kMobile, " 13800138000", false},
         {kMobile, "", false},
         {kWaybill, "123456789012", true},

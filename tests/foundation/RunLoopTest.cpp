@@ -1,10 +1,10 @@
-#include "platform/foundation/RunLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/foundation/RunLoop.h"
 
 namespace plat {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 constexpr double kStart = 1'000'000.0;
 
 class RunLoopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clock_ = std::make_shared<ManualClock>(kStart);
         loop().useManualClock(clock_);
@@ -46,9 +46,7 @@ TEST_F(RunLoopTest, WorkPostedFromAnotherThreadIsDrainedByAdvance) {
 
 TEST_F(RunLoopTest, AdvanceFiresTimersInTimeOrderAtTheirOwnTimes) {
     std::vector<std::pair<std::string, double>> fired;
-    auto record = [&](std::string name) {
-        return [&, name] { fired.emplace_back(name, elapsed()); };
-    };
+    auto record = [&](std::string name) { return [&, name] { fired.emplace_back(name, elapsed()); }; };
     loop().addTimer(kStart + 2.0, 0, record("late"));
     loop().addTimer(kStart + 1.0, 0, record("first"));
     loop().addTimer(kStart + 1.0, 0, record("second"));  // same time: order of adding
@@ -134,8 +132,8 @@ TEST_F(RunLoopTest, OneShotTimerFiresOnceWithItsUserInfoAndIsReleasedAfterwards)
     std::weak_ptr<Timer> weak;
     {
         auto timer = Timer::scheduled(
-            1.5, false, [&](Timer& t) { seen.push_back(*std::static_pointer_cast<std::string>(t.userInfo())); },
-            info);
+            1.5, false,
+            [&](Timer& t) { seen.push_back(*std::static_pointer_cast<std::string>(t.userInfo())); }, info);
         weak = timer;
         EXPECT_TRUE(timer->isValid());
         EXPECT_DOUBLE_EQ(timer->fireDate(), kStart + 1.5);
@@ -184,7 +182,7 @@ TEST_F(RunLoopTest, TimersDroppedWithTheClockAreNoLongerValid) {
 
 // The app's own loop, on the system clock.
 class SystemRunLoopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { RunLoop::main().useManualClock(nullptr); }
 };
 

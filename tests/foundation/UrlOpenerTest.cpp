@@ -1,9 +1,9 @@
-#include "platform/foundation/UrlOpener.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/foundation/UrlOpener.h"
 
 namespace plat {
 namespace {
@@ -16,8 +16,9 @@ TEST(UrlOpenerTest, HandsEachUrlOverWholeAndUnchanged) {
     EXPECT_TRUE(openUrl("http://host/x'; rm -rf ~ #"));
     EXPECT_FALSE(openUrl(""));
     UrlOpener::setRecorderForTesting(previous);
-    EXPECT_EQ(opened, (std::vector<std::string>{"tel:4008001234", "http://127.0.0.1:8091/app/id900100200?a=1&mt=8",
-                                                "http://host/x'; rm -rf ~ #"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"tel:4008001234", "http://127.0.0.1:8091/app/id900100200?a=1&mt=8",
+                                        "http://host/x'; rm -rf ~ #"}));
 }
 
 }  // namespace

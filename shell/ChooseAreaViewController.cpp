@@ -1,0 +1,162 @@
+#include "shell/ChooseAreaViewController.h"
+
+#include <charconv>
+#include <variant>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "shell/AreaCell.h"
+#include "shell/CustomBarButtonItem.h"
+
+PLAT_REGISTER_CLASS(ChooseAreaViewController)
+
+namespace {
+constexpr std::int64_t kColumns = 3;
+constexpr double kRowHeight = 40;
+constexpr char kSelectedLine[] = "Bund.bundle/images/blue.png";
+constexpr char kPlainLine[] = "Bund.bundle/images/textview_line.png";
+
+// A column of a row as text; "" when the row lacks it.
+std::string columnText(const kxDB::Row& row, const std::string& column) {
+    auto it = row.find(column);
+    if (it == row.end()) return {};
+    if (auto* text = std::get_if<std::string>(&it->second)) return *text;
+    if (auto* integer = std::get_if<std::int64_t>(&it->second)) return std::to_string(*integer);
+    return std::to_string(std::get<double>(it->second));
+}
+
+// The leading whole number of a key, 0 when it has none.
+std::int64_t leadingInteger(const std::string& key) {
+    std::int64_t value = 0;
+    std::from_chars(key.data(), key.data() + key.size(), value);
+    return value;
+}
+
+double columnWidth() { return plat::Screen::mainScreen().bounds().width() / 3; }
+}  // namespace
+
+ChooseAreaViewController::ChooseAreaViewController() {
+    bindOutlet("gv", gv_);
+    bindOutlet("daluBC", daluBC_);
+    bindOutlet("gatBC", gatBC_);
+    bindAction("daluClick:", [this](plat::Control& sender) { daluClick(sender); });
+    bindAction("gatClick:", [this](plat::Control& sender) { gatClick(sender); });
+}
+
+void ChooseAreaViewController::viewDidLoad() {
+    arealist_.clear();
+    ilay_ = kMainlandProvinces;
+    mkxDB_ = &kxDB::mkxDb();
+    reset("");
+    plat::ViewController::viewDidLoad();
+    CustomBarButtonItem::setNewTitle(navigationItem(), "选择地区");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+}
+
+void ChooseAreaViewController::reset(const std::string& key) {
+    arealist_.clear();
+    std::optional<kxDB::Rows> rows;
+    switch (ilay_) {
+        case kMainlandProvinces:
+            rows = mkxDB_->getdata("select * from provinces  where tag=1");
+            break;
+        case kRegions:
+            rows = mkxDB_->getdata("select * from provinces where tag=2");
+            break;
+        case kCities:
+            rows = mkxDB_->getdata("select * from citys where province_id=?", {leadingInteger(key)});
+            break;
+        case kCounties:
+            rows = mkxDB_->getdata("select * from county where city_name=?", {key});
+            break;
+        default:
+            break;
+    }
+    if (rows) arealist_ = std::move(*rows);
+    if (gv_) gv_->reloadData();
+}
+
+void ChooseAreaViewController::startOver(std::int32_t level) {
+    const bool mainland = level == kMainlandProvinces;
+    if (daluBC_) daluBC_->setImage(plat::Image::imageNamed(mainland ? kSelectedLine : kPlainLine));
+    if (gatBC_) gatBC_->setImage(plat::Image::imageNamed(mainland ? kPlainLine : kSelectedLine));
+    ilay_ = level;
+    prostr_.clear();
+    citstr_.clear();
+    coustr_.clear();
+    reset("");
+}
+
+void ChooseAreaViewController::daluClick(plat::Control&) { startOver(kMainlandProvinces); }
+
+void ChooseAreaViewController::gatClick(plat::Control&) { startOver(kRegions); }
+
+void ChooseAreaViewController::back() {
+    if (auto* stack = navigationController()) stack->popViewControllerAnimated(true);
+}
+
+const kxDB::Row* ChooseAreaViewController::entryAt(std::int32_t rowIndex, std::int32_t columnIndex) const {
+    const std::int64_t index = static_cast<std::int64_t>(rowIndex) * kColumns + columnIndex;
+    if (index < 0 || index >= static_cast<std::int64_t>(arealist_.size())) return nullptr;
+    return &arealist_[static_cast<std::size_t>(index)];
+}
+
+double ChooseAreaViewController::widthForColumnAt(UIGridView&, std::int32_t) { return columnWidth(); }
+
+double ChooseAreaViewController::heightForRowAt(UIGridView&, std::int32_t) { return kRowHeight; }
+
+std::int64_t ChooseAreaViewController::numberOfColumnsOfGridView(UIGridView&) { return kColumns; }
+
+std::int64_t ChooseAreaViewController::numberOfCellsOfGridView(UIGridView&) {
+    return static_cast<std::int64_t>(arealist_.size());
+}
+
+std::shared_ptr<UIGridViewCell> ChooseAreaViewController::cellForRowAt(UIGridView& grid,
+                                                                       std::int32_t rowIndex,
+                                                                       std::int32_t columnIndex) {
+    std::string text;
+    if (const kxDB::Row* entry = entryAt(rowIndex, columnIndex))
+        text = columnText(*entry, ilay_ == kCounties ? "name" : "sname");
+    auto cell = std::dynamic_pointer_cast<AreaCell>(grid.dequeueReusableCell());
+    if (!cell) cell = std::make_shared<AreaCell>(plat::Rect{0, 0, columnWidth(), kRowHeight});
+    if (cell->label()) cell->label()->setText(text);
+    return cell;
+}
+
+void ChooseAreaViewController::didSelectRowAt(UIGridView&, std::int32_t rowIndex, std::int32_t columnIndex) {
+    const kxDB::Row* entry = entryAt(rowIndex, columnIndex);
+    if (!entry) return;
+    switch (ilay_) {
+        case kMainlandProvinces:
+            ilay_ = kCities;
+            prostr_ = columnText(*entry, "fname");
+            reset(columnText(*entry, "_id"));
+            break;
+        case kRegions:
+            ilay_ = kCities;
+            prostr_ = columnText(*entry, "fname");
+            plat::Log::line("_prostr" + prostr_);
+            reset(columnText(*entry, "_id"));
+            break;
+        case kCities:
+            ilay_ = kCounties;
+            citstr_ = columnText(*entry, "fname");
+            reset(citstr_);
+            break;
+        case kCounties: {
+            coustr_ = columnText(*entry, "name");
+            adur_ = prostr_ + " " + citstr_ + " " + coustr_ + type_;
+            auto keep = delegate_.keepAlive();
+            if (auto* opener = delegate_.get()) opener->passValue(adur_);
+            if (auto* stack = navigationController()) stack->popViewControllerAnimated(true);
+            break;
+        }
+        default:
+            break;
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Base of every feature screen that is presented or pushed. Whenever its view loads or comes back into
+// view it becomes the HTTP client's reply delegate, so the reply to a request always reaches the screen
+// the user is looking at. Return in a text field, or a typed line break in a text view, closes the
+// keyboard.
+//
+// The signer and the client are the process-wide objects; the screen refers to them and never owns
+// them. The client keeps its delegate alive, so a screen must be held by a std::shared_ptr (screens
+// always are) by the time its view loads.
+//
+// A feature screen in outline (its layout in Bund.bundle/nibs/LoginViewController.json):
+//
+//   LoginViewController::LoginViewController() {           // outlets and actions the file binds by name
+//       bindOutlet("nameEdit", nameEdit_);
+//       bindAction("lgIn:", [this](plat::Control&) { lgIn(); });
+//   }
+//   void LoginViewController::viewDidLoad() {
+//       CurViewController::viewDidLoad();                   // takes the reply role first
+//       CustomBarButtonItem::setNewTitle(navigationItem(), "登录");
+//       CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+//                                                  [this](plat::Control&) { back(); });
+//       navigationController()->navigationBar().setBarStyle(0);
+//   }
+//   void LoginViewController::mcallback(const std::string& reply) { ... }
+//   PLAT_REGISTER_CLASS(LoginViewController)                // in the .cpp
+
+#include <string>
+
+#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/TextViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "service/PubFunction.h"
+#include "service/curProtocol.h"
+#include "service/kxCurl.h"
+
+class CurViewController : public plat::ViewController,
+                          public curProtocol,
+                          public plat::TextFieldDelegate,
+                          public plat::TextViewDelegate {
+  public:
+    using plat::ViewController::ViewController;
+    ~CurViewController() override;
+
+    // Subclasses run the base's first in their own.
+    void viewDidLoad() override;
+    void initkx();
+    void didReceiveMemoryWarning() override;
+    bool textFieldShouldReturn(plat::TextField& textField) override;
+    bool shouldChangeTextInRange(plat::TextView& textView, plat::TextRange range,
+                                 const std::string& replacement) override;
+    // Subclasses that override it run the base's.
+    void viewDidAppear(bool animated) override;
+
+    // A screen that sends no request ignores replies.
+    void mcallback(const std::string& reply) override;
+
+  protected:
+    PubFunction* mpubfun_ = nullptr;
+    kxCurl* kxcurl_ = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The command line of the app: `qelk` opens the desktop window, `qelk --automation` runs headless under
+// the line-command driver, and `--size WxH` sets the screen size in points (320 x 568 by default).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+struct LaunchOptions {
+    bool automation = false;
+    plat::Size size{320, 568};
+
+    // The arguments after the program name; none (with the reason in error) when they cannot be read.
+    static std::optional<LaunchOptions> parse(const std::vector<std::string>& arguments, std::string& error);
+    static const char* usage();
+};

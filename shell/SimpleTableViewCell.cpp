@@ -1,0 +1,11 @@
+#include "shell/SimpleTableViewCell.h"
+
+#include "platform/ui/ClassRegistry.h"
+
+PLAT_REGISTER_CLASS(SimpleTableViewCell)
+
+SimpleTableViewCell::SimpleTableViewCell()
+    : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+    bindOutlet("name", name_);
+    bindOutlet("time", time_);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The row of the waybill history and the service-site search results. Its look comes from the interface file
+// named after the class; the screen fills the two outlets. The reuse identifier is the class name.
+
+#include <memory>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+
+class SimpleTableViewCell : public plat::TableViewCell {
+  public:
+    static constexpr char kIdentifier[] = "SimpleTableViewCell";
+
+    SimpleTableViewCell();
+
+    const std::shared_ptr<plat::Label>& name() const { return name_; }
+    const std::shared_ptr<plat::Label>& time() const { return time_; }
+
+  private:
+    std::shared_ptr<plat::Label> name_;
+    std::shared_ptr<plat::Label> time_;
+};

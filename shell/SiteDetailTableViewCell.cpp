@@ -1,0 +1,11 @@
+#include "shell/SiteDetailTableViewCell.h"
+
+#include "platform/ui/ClassRegistry.h"
+
+PLAT_REGISTER_CLASS(SiteDetailTableViewCell)
+
+SiteDetailTableViewCell::SiteDetailTableViewCell()
+    : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+    bindOutlet("title", title_);
+    bindOutlet("value", value_);
+}

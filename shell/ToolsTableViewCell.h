@@ -1,0 +1,23 @@
+#pragma once
+// The row of the menu lists (tools, me tab). Its look comes from the interface file named after the class;
+// the screen fills the two outlets. The reuse identifier is the class name.
+
+#include <memory>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+
+class ToolsTableViewCell : public plat::TableViewCell {
+  public:
+    static constexpr char kIdentifier[] = "ToolsTableViewCell";
+
+    ToolsTableViewCell();
+
+    const std::shared_ptr<plat::Label>& name() const { return name_; }
+    const std::shared_ptr<plat::ImageView>& imageName() const { return imageName_; }
+
+  private:
+    std::shared_ptr<plat::Label> name_;
+    std::shared_ptr<plat::ImageView> imageName_;
+};

@@ -1,0 +1,26 @@
+#include "shell/UIGridViewCell.h"
+
+#include "platform/ui/Nib.h"
+
+UIGridViewCell::UIGridViewCell() : UIGridViewCell(plat::Rect{}) {}
+
+UIGridViewCell::UIGridViewCell(const plat::Rect& frame) : plat::Button(frame, plat::ButtonType::Custom) {
+    bindOutlet("view", view_);
+}
+
+void UIGridViewCell::addSubview(std::shared_ptr<plat::View> view) {
+    plat::View* added = view.get();
+    plat::Button::addSubview(std::move(view));
+    if (!added) return;
+    added->setExclusiveTouch(false);
+    added->setUserInteractionEnabled(false);
+}
+
+void UIGridViewCell::loadContent(const std::string& nibName) {
+    auto nib = plat::Nib::nibWithNibName(nibName);
+    if (!nib) return;
+    nib->instantiate(this);
+    if (!view_) return;
+    view_->setFrame(frame());
+    addSubview(view_);
+}

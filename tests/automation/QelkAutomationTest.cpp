@@ -1,0 +1,64 @@
+// The app binary in automation mode, as a script drives it: commands on standard input, nothing but
+// JSON replies on standard output.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildRun.h"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(QelkAutomation, DrivesTheRealAppThroughItsTabs) {
+    const std::string qelk = std::string(QELK_BIN_DIR) + "/qelk";
+    if (!std::filesystem::exists(qelk)) GTEST_SKIP() << "the app binary is not built";
+
+    const std::vector<std::string> commands = {
+        R"({"cmd":"launch","width":375,"height":667})",
+        R"({"cmd":"stack"})",
+        R"({"cmd":"tap","tab":1})",
+        R"({"cmd":"stack"})",
+        R"({"cmd":"fly"})",
+        R"({"cmd":"tree"})",
+        R"({"cmd":"quit"})",
+    };
+    std::string input;
+    for (const auto& command : commands) input += command + "\n";
+    const automation_test::ChildRun run = automation_test::runInChild(
+        [&qelk] {
+            ::execl(qelk.c_str(), "qelk", "--automation", static_cast<char*>(nullptr));
+            return 127;
+        },
+        input);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    std::vector<json> replies;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        json reply = json::parse(line, nullptr, false);
+        ASSERT_TRUE(reply.is_object() && reply.contains("ok")) << "not a reply: " << line;
+        replies.push_back(reply);
+    }
+    ASSERT_EQ(replies.size(), commands.size()) << run.out;
+    EXPECT_EQ(replies[0]["width"], 375);
+    const json& before = replies[1]["stack"][0];
+    EXPECT_EQ(before["tab"], 0);
+    EXPECT_EQ(before["screens"][0]["class"], "MTViewController");
+    EXPECT_EQ(replies[2]["ok"], true);
+    const json& after = replies[3]["stack"][0];
+    EXPECT_EQ(after["class"], before["class"]);
+    EXPECT_EQ(after["tab"], 1);
+    EXPECT_EQ(after["screens"][0]["class"], "MyViewController");
+    EXPECT_EQ(replies[4], json({{"ok", false}, {"error", "unknown command \"fly\""}}));
+    EXPECT_EQ(replies[5]["tree"]["frame"]["width"], 375);
+    EXPECT_EQ(replies[6], json({{"ok", true}}));
+}
+
+}  // namespace

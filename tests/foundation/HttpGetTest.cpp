@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/HttpGet.h"
+#include "platform/foundation/Log.h"
+
+namespace plat {
+namespace {
+
+// A TCP socket bound to a free loopback port, and that port.
+std::pair<int, int> loopbackSocket() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return {fd, ntohs(address.sin_port)};
+}
+
+// A loopback server on an ephemeral port, serving for the life of the fixture.
+class HttpGetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server_.Get("/lookup", [this](const httplib::Request& request, httplib::Response& response) {
+            lastQueryId_ = request.get_param_value("id");
+            response.set_content(R"({"resultCount":1,"results":[{"version":"1.0.5","notes":"修复"}]})",
+                                 "application/json");
+        });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 404;
+            response.set_content("not here", "text/plain");
+        });
+        server_.Get("/broken", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 500;
+            response.set_content("{\"resultCount\":0}", "application/json");
+        });
+        server_.Get("/latin1", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("caf\xe9", "text/plain");
+        });
+        server_.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/lookup?id=moved");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        previousSink_ = Log::setSink([this](std::string_view line) { logged_.emplace_back(line); });
+    }
+    void TearDown() override {
+        server_.stop();
+        thread_.join();
+        Log::setSink(previousSink_);
+        HttpGet::setTimeoutsForTesting(0, 0);
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::string lastQueryId_;
+    std::vector<std::string> logged_;
+    Log::Sink previousSink_;
+};
+
+TEST_F(HttpGetTest, ReturnsTheBodyOfASuccessfulGet) {
+    auto text = HttpGet::text(url("/lookup?id=900100200"));
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, R"({"resultCount":1,"results":[{"version":"1.0.5","notes":"修复"}]})");
+    EXPECT_EQ(lastQueryId_, "900100200");
+    EXPECT_TRUE(logged_.empty()) << "neither the address nor the body is logged";
+}
+
+TEST_F(HttpGetTest, FollowsRedirects) {
+    EXPECT_TRUE(HttpGet::text(url("/moved")).has_value());
+    EXPECT_EQ(lastQueryId_, "moved");
+}
+
+TEST_F(HttpGetTest, EveryFailureGivesNoText) {
+    // A port that was free a moment ago refuses the connection.
+    auto [probe, freePort] = loopbackSocket();
+    close(probe);
+    std::string refused = "http://127.0.0.1:" + std::to_string(freePort) + "/lookup";
+
+    for (const std::string& failing : {url("/missing"), url("/broken"), url("/latin1"), refused,
+                                       std::string("file:///etc/hostname"), std::string("not a url")}) {
+        EXPECT_EQ(HttpGet::text(failing), std::nullopt) << failing;
+    }
+    EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(HttpGetTest, AServerThatNeverAnswersTimesOut) {
+    // Listens (the kernel completes the connection) but never reads or answers.
+    auto [silent, silentPort] = loopbackSocket();
+    ASSERT_EQ(listen(silent, 4), 0);
+
+    HttpGet::setTimeoutsForTesting(0.2, 0.3);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(HttpGet::text("http://127.0.0.1:" + std::to_string(silentPort) + "/lookup"), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    close(silent);
+}
+
+}  // namespace
+}  // namespace plat
