@@ -12,6 +12,12 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps the configuration Pango loads for the whole process and never frees it; without
+// this, every sanitized program that draws text would end with that reported as a leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace plat {
 namespace {
 
