@@ -195,7 +195,11 @@ struct Renderer::Impl {
         }
         void drawText(std::string_view text, const Rect& rect, const Font& font,
                       const Color& color) override {
-            TextStyle style{font, color, TextAlignment::Left, 0, LineBreakMode::WordWrap, false, false};
+            TextStyle style{.font = font,
+                            .color = color,
+                            .numberOfLines = 0,
+                            .lineBreak = LineBreakMode::WordWrap,
+                            .centreVertically = false};
             renderer_.drawText(cr_, text, rect, style);
         }
 
@@ -325,13 +329,12 @@ void Renderer::Impl::drawAfterSubviews(cairo_t* cr, View& view, const Rect& boun
 
 void Renderer::Impl::drawLabel(cairo_t* cr, const Label& label, const Rect& bounds) {
     if (label.text().empty()) return;
-    TextStyle style{label.font(),
-                    label.currentTextColor(),
-                    label.textAlignment(),
-                    label.numberOfLines(),
-                    label.lineBreakMode(),
-                    true,
-                    false};
+    TextStyle style{.font = label.font(),
+                    .color = label.currentTextColor(),
+                    .alignment = label.textAlignment(),
+                    .numberOfLines = label.numberOfLines(),
+                    .lineBreak = label.lineBreakMode(),
+                    .overflowsVertically = true};
     if (!label.isEnabled()) style.color = style.color.withAlpha(style.color.a() * 0.45);
     drawText(cr, label.text(), bounds, style);
 }
@@ -361,8 +364,11 @@ void Renderer::Impl::drawTextField(cairo_t* cr, const TextField& field, const Re
     const Rect box{bounds.x() + inset, bounds.y(), std::max(0.0, bounds.width() - 2 * inset),
                    bounds.height()};
     const bool editing = field.isEditing();
-    TextStyle style{field.font(), field.textColor(), field.textAlignment(), 1, LineBreakMode::Clip, true,
-                    editing};
+    TextStyle style{.font = field.font(),
+                    .color = field.textColor(),
+                    .alignment = field.textAlignment(),
+                    .lineBreak = LineBreakMode::Clip,
+                    .keepEndVisible = editing};
     DrawnText drawn;
     if (field.text().empty()) {
         if (!field.placeholder().empty()) {
@@ -393,13 +399,12 @@ void Renderer::Impl::drawTextView(cairo_t* cr, const TextView& textView, const R
     constexpr double kInsetX = 5, kInsetY = 8;
     const double height = std::max(textView.contentSize().height, bounds.maxY()) - kInsetY;
     const Rect box{kInsetX, kInsetY, std::max(0.0, bounds.width() - 2 * kInsetX), std::max(0.0, height)};
-    TextStyle style{textView.font(),
-                    textView.textColor(),
-                    textView.textAlignment(),
-                    0,
-                    LineBreakMode::WordWrap,
-                    false,
-                    false};
+    TextStyle style{.font = textView.font(),
+                    .color = textView.textColor(),
+                    .alignment = textView.textAlignment(),
+                    .numberOfLines = 0,
+                    .lineBreak = LineBreakMode::WordWrap,
+                    .centreVertically = false};
     DrawnText drawn = drawText(cr, textView.text(), box, style);
     if (textView.isEditing()) fill(cr, {drawn.caret.x(), drawn.caret.y(), 2, drawn.caret.height()}, kTint);
 }
@@ -524,12 +529,15 @@ void Renderer::Impl::drawAlert(cairo_t* cr, const AlertView& alert, Size screen)
     cairo_save(cr);
     roundedRect(cr, layout.box, 12);
     cairo_clip(cr);
-    drawText(cr, alert.title(), layout.title,
-             {AlertLayout::titleFont(), Color::black(), TextAlignment::Center, 0, LineBreakMode::WordWrap,
-              false, false});
-    drawText(cr, alert.message(), layout.message,
-             {AlertLayout::messageFont(), Color::black(), TextAlignment::Center, 0, LineBreakMode::WordWrap,
-              false, false});
+    const TextStyle title{.font = AlertLayout::titleFont(),
+                          .alignment = TextAlignment::Center,
+                          .numberOfLines = 0,
+                          .lineBreak = LineBreakMode::WordWrap,
+                          .centreVertically = false};
+    drawText(cr, alert.title(), layout.title, title);
+    TextStyle message = title;
+    message.font = AlertLayout::messageFont();
+    drawText(cr, alert.message(), layout.message, message);
     const long count = alert.numberOfButtons();
     for (long i = 0; i < count; ++i) {
         const Rect& r = layout.buttons[static_cast<std::size_t>(i)];
@@ -538,8 +546,10 @@ void Renderer::Impl::drawAlert(cairo_t* cr, const AlertView& alert, Size screen)
         if (r.minX() > layout.box.minX()) fill(cr, {r.minX(), r.minY(), 1 / scale, r.height()}, kAlertLine);
         const bool bold = count > 1 && i == alert.cancelButtonIndex();
         drawText(cr, alert.buttonTitles()[static_cast<std::size_t>(i)], r.inset({0, 8, 0, 8}),
-                 {AlertLayout::buttonFont(bold), kTint, TextAlignment::Center, 1,
-                  LineBreakMode::TruncateMiddle, true, false});
+                 {.font = AlertLayout::buttonFont(bold),
+                  .color = kTint,
+                  .alignment = TextAlignment::Center,
+                  .lineBreak = LineBreakMode::TruncateMiddle});
     }
     cairo_restore(cr);
 }

@@ -235,8 +235,10 @@ DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box,
         }
         if (style.keepEndVisible && laid.width > box.width()) dx = box.width() - laid.width - laid.minX;
     }
-    const double dy =
-        style.centreVertically && laid.height <= box.height() ? (box.height() - laid.height) / 2 : 0;
+    double dy = 0;
+    if (style.centreVertically && (laid.height <= box.height() || style.overflowsVertically)) {
+        dy = (box.height() - laid.height) / 2;
+    }
 
     DrawnText drawn{laid.glyphs, laid.unknownGlyphs, {}};
     PangoRectangle caret;
@@ -247,7 +249,13 @@ DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box,
     if (text.empty()) return drawn;
 
     cairo_save(cr);
-    cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
+    if (style.overflowsVertically) {
+        const double top = std::min(box.minY(), box.minY() + dy);
+        cairo_rectangle(cr, box.x(), top, box.width(),
+                        std::max(box.maxY(), box.minY() + dy + laid.height) - top);
+    } else {
+        cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
+    }
     cairo_clip(cr);
     if (laid.clipLines > 0) {
         cairo_rectangle(cr, box.x(), box.y() + dy, box.width(), laid.height);

@@ -22,6 +22,9 @@ struct TextStyle {
     int numberOfLines = 1;  // 0: any number
     LineBreakMode lineBreak = LineBreakMode::TruncateTail;
     bool centreVertically = true;
+    // Text taller than its box stands out above and below it instead of being cut (a label, whose
+    // drawing is not clipped to its bounds); the sides are cut either way.
+    bool overflowsVertically = false;
     // A single line wider than its box shows its end (a field being typed into).
     bool keepEndVisible = false;
 };

@@ -437,17 +437,19 @@ TEST_F(RendererTest, LabelsAlignWrapAndClipTheirText) {
     EXPECT_GT(inkAll->height(), ink2->height() + 15);
     EXPECT_LE(inkAll->maxX(), 170);
 
-    // One line of text too long for a short label stays inside the label.
+    // A label too short for its line shows it centred on the label, standing out above and below as an
+    // unclipped label does, but cut at its sides.
     twoLines->removeFromSuperview();
-    auto clipped = add(std::make_shared<Label>(Rect{20, 450, 100, 10}));
-    clipped->setText(longText);
-    clipped->setLineBreakMode(LineBreakMode::Clip);
+    auto shortLabel = add(std::make_shared<Label>(Rect{20, 450, 100, 4}));
+    shortLabel->setText(longText);
+    shortLabel->setFont(Font::systemFontOfSize(10));
+    shortLabel->setLineBreakMode(LineBreakMode::Clip);
     auto ink3 = draw().ink({0, 420, 320, 60});
     ASSERT_TRUE(ink3.has_value());
     EXPECT_GE(ink3->minX(), 20);
     EXPECT_LE(ink3->maxX(), 120);
-    EXPECT_GE(ink3->minY(), 450);
-    EXPECT_LE(ink3->maxY(), 460);
+    EXPECT_NEAR(ink3->midY(), 452, 2);
+    EXPECT_GT(ink3->height(), 6);
 }
 
 TEST_F(RendererTest, ButtonsShowTheirStateAndInsets) {
