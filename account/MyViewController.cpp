@@ -1,16 +1,115 @@
 #include "account/MyViewController.h"
 
-#include <memory>
-
+#include "account/LoginState.h"
+#include "account/LoginViewController.h"
+#include "account/MyDetailViewController.h"
 #include "platform/ui/ClassRegistry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/Navbar.h"
+#include "shell/PlaceholderViewController.h"
+#include "shell/ScreenWidth.h"
+#include "shell/SelfClosingAlert.h"
+#include "shell/ToolsTableViewCell.h"
 
 PLAT_REGISTER_CLASS(MyViewController)
 
+namespace {
+constexpr long kLogOutRow = 5;
+
+std::shared_ptr<plat::NavigationController> newStack(std::shared_ptr<plat::ViewController> screen) {
+    auto stack = plat::NavigationController::withNavigationBarClass<Navbar>();
+    stack->setViewControllers({std::move(screen)});
+    return stack;
+}
+}  // namespace
+
+MyViewController::MyViewController() {
+    bindOutlet("bt", bt_);
+    bindOutlet("userName", userName_);
+    bindOutlet("tableView", tableView_);
+    bindAction("btClick:", [this](plat::Control& sender) { btClick(sender); });
+    bindAction("detailClick:", [this](plat::Control& sender) { detailClick(sender); });
+}
+
 void MyViewController::viewDidLoad() {
     ConViewController::viewDidLoad();
-    auto label = std::make_shared<plat::Label>(plat::Rect(0, 40, view()->bounds().width(), 30));
-    label->setTextAlignment(plat::TextAlignment::Center);
-    label->setText("我");
-    view()->addSubview(label);
+    ScreenWidth::fit(*view());
+    items_ = {
+        {{"Name", "我的订单"}, {"ImageName", "Bund.bundle/images/mine_order.png"}},
+        {{"Name", "寄件地址"}, {"ImageName", "Bund.bundle/images/mine_address.png"}},
+        {{"Name", "我要投诉"}, {"ImageName", "Bund.bundle/images/mine_complaint.png"}},
+        {{"Name", "修改资料"}, {"ImageName", "Bund.bundle/images/mnie_data.png"}},
+        {{"Name", "修改密码"}, {"ImageName", "Bund.bundle/images/mine_password.png"}},
+        {{"Name", "退出当前账号"}, {"ImageName", "Bund.bundle/images/more_logout.png"}},
+    };
+    getData();
+}
+
+void MyViewController::getData() {
+    customer_ = LoginState::read(LoginState::kCustomer);
+    if (customer_.empty()) {
+        if (userName_) userName_->setHidden(true);
+        if (bt_) bt_->setHidden(false);
+        return;
+    }
+    if (userName_) {
+        userName_->setHidden(false);
+        std::string name = LoginState::read(LoginState::kUserName);
+        userName_->setText(name.empty() ? customer_ : name);
+    }
+    if (bt_) bt_->setHidden(true);
+}
+
+void MyViewController::viewDidAppear(bool animated) {
+    ConViewController::viewDidAppear(animated);
+    getData();
+}
+
+std::shared_ptr<plat::TableViewCell> MyViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.registerNib(ToolsTableViewCell::kIdentifier, ToolsTableViewCell::kIdentifier);
+    auto cell = std::dynamic_pointer_cast<ToolsTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(ToolsTableViewCell::kIdentifier));
+    if (!cell) return std::make_shared<plat::TableViewCell>();
+    const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
+    if (cell->imageName()) cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
+    if (cell->name()) cell->name()->setText(item.at("Name"));
+    return cell;
+}
+
+void MyViewController::didSelectRowAtIndexPath(plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+}
+
+std::optional<plat::IndexPath> MyViewController::willSelectRowAtIndexPath(plat::TableView&,
+                                                                          const plat::IndexPath& indexPath) {
+    std::shared_ptr<plat::ViewController> screen;
+    if (customer_.empty()) {
+        SelfClosingAlert::show("您还未登录系统，请登录...", 1.0);
+        screen = std::make_shared<LoginViewController>();
+    } else if (indexPath.row == kLogOutRow) {
+        LoginState::clear();
+        screen = std::make_shared<LoginViewController>();
+    } else {
+        screen = std::make_shared<PlaceholderViewController>(
+            items_.at(static_cast<std::size_t>(indexPath.row)).at("Name"));
+    }
+    presentViewController(newStack(std::move(screen)), true);
+    if (indexPath.row == 0) return std::nullopt;
+    return indexPath;
+}
+
+void MyViewController::btClick(plat::Control&) {
+    presentViewController(newStack(std::make_shared<LoginViewController>()), true);
+}
+
+void MyViewController::detailClick(plat::Control&) {
+    std::shared_ptr<plat::ViewController> screen;
+    if (customer_.empty()) {
+        screen = std::make_shared<LoginViewController>();
+    } else {
+        screen = std::make_shared<MyDetailViewController>();
+    }
+    presentViewController(newStack(std::move(screen)), true);
 }

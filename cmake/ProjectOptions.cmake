@@ -37,5 +37,6 @@ function(qelk_test_suite name)
   target_compile_definitions(${name} PRIVATE QELK_BUNDLE_DIR="${QELK_BUNDLE_DIR}"
                                              QELK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              QELK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # A folder may add CTest properties for its tests first, e.g. a RESOURCE_LOCK on a shared resource.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${QELK_TEST_PROPERTIES})
 endfunction()

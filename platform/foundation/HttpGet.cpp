@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/foundation/Utf16.h"
+#include "platform/foundation/Utf8.h"
 
 namespace plat {
 namespace {
@@ -59,7 +59,7 @@ std::optional<std::string> HttpGet::text(std::string_view url) {
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) return std::nullopt;
-    if (!Utf16::isValidUtf8(body)) return std::nullopt;
+    if (!Utf8::isValid(body)) return std::nullopt;
     return body;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/foundation/Utf16.h"
 
 #include <unicode/ustring.h>
-#include <unicode/utf8.h>
 
 #include <climits>
 
@@ -29,18 +28,6 @@ std::string Utf16::toUtf8(std::u16string_view text) {
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<size_t>(length));
     return out;
-}
-
-bool Utf16::isValidUtf8(std::string_view text) {
-    if (text.size() > INT32_MAX) return false;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
 }
 
 }  // namespace plat

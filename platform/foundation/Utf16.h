@@ -11,7 +11,6 @@ class Utf16 {
   public:
     static std::u16string fromUtf8(std::string_view text);
     static std::string toUtf8(std::u16string_view text);
-    static bool isValidUtf8(std::string_view text);
 };
 
 }  // namespace plat

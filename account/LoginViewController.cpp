@@ -1,0 +1,92 @@
+#include "account/LoginViewController.h"
+
+#include "account/LoginState.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/PlaceholderViewController.h"
+#include "shell/ReplyJson.h"
+#include "shell/ScreenWidth.h"
+
+PLAT_REGISTER_CLASS(LoginViewController)
+
+namespace {
+constexpr char kSuccessCode[] = "1000";
+}
+
+LoginViewController::LoginViewController() {
+    bindOutlet("nameEdit", nameEdit_);
+    bindOutlet("passEdit", passEdit_);
+    bindAction("lgIn:", [this](plat::Control& sender) { lgIn(sender); });
+    bindAction("forgetClick:", [this](plat::Control& sender) { forgetClick(sender); });
+}
+
+void LoginViewController::viewDidLoad() {
+    CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
+    CustomBarButtonItem::setNewTitle(navigationItem(), "登陆");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    CustomBarButtonItem::setRightItemWithTarget(
+        navigationItem(), this, "regist", [this](plat::Control&) { regist(); }, "注册");
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    if (!tellString_) tellString_ = "";
+    if (nameEdit_) nameEdit_->setText(*tellString_);
+}
+
+void LoginViewController::showAlert(std::string message) {
+    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
+}
+
+void LoginViewController::lgIn(plat::Control&) {
+    mobile_ = nameEdit_ ? nameEdit_->text() : "";
+    password_ = passEdit_ ? passEdit_->text() : "";
+    if (mobile_.empty()) {
+        showAlert("请输入手机号码！");
+        return;
+    }
+    if (password_.empty()) {
+        showAlert("请输入密码！");
+        return;
+    }
+    appUser_ = std::make_shared<AppUser>();
+    appUser_->customer = mobile_;
+    appUser_->mobile = mobile_;
+    appUser_->password = password_;
+    appUserReq_ = std::make_shared<AppUserReq>();
+    appUserReq_->opType = "query";
+    appUserReq_->appUser = appUser_;
+
+    std::string json = mpubfun_->stringFormObject(*appUserReq_);
+    if (json.empty()) return;
+    kxcurl_->getHtml(mpubfun_->encodeURL(json, "AppUser"));
+}
+
+void LoginViewController::mcallback(const std::string& reply) {
+    ReplyJson::Json object = ReplyJson::parse(reply);
+    const ReplyJson::Json* data = ReplyJson::object(object, "data");
+    // An accepted login without an account id would leave nobody logged in: it counts as refused.
+    bool accepted = plat::Json::text(object, "code") == kSuccessCode && data != nullptr &&
+                    !ReplyJson::textOrEmpty(*data, LoginState::kCustomer).empty();
+    if (!accepted) {
+        showAlert(ReplyJson::textOrEmpty(object, "message"));
+        return;
+    }
+    LoginState::storeAfterLogin(*data, password_);
+    dismissViewControllerAnimated(true);
+}
+
+void LoginViewController::forgetClick(plat::Control&) {
+    if (auto* stack = navigationController()) {
+        stack->pushViewController(std::make_shared<PlaceholderViewController>("忘记密码"), true);
+    }
+}
+
+void LoginViewController::regist() {
+    if (auto* stack = navigationController()) {
+        stack->pushViewController(std::make_shared<PlaceholderViewController>("注册"), true);
+    }
+}
+
+void LoginViewController::back() { dismissViewControllerAnimated(true); }

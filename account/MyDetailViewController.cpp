@@ -1,0 +1,56 @@
+#include "account/MyDetailViewController.h"
+
+#include "account/LoginState.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/ScreenWidth.h"
+#include "shell/SiteDetailTableViewCell.h"
+
+PLAT_REGISTER_CLASS(MyDetailViewController)
+
+MyDetailViewController::MyDetailViewController() { bindOutlet("tableview", tableview_); }
+
+void MyDetailViewController::viewDidLoad() {
+    CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
+    CustomBarButtonItem::setNewTitle(navigationItem(), "我的资料");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    std::string customer = LoginState::read(LoginState::kCustomer);
+    std::string userName = LoginState::read(LoginState::kUserName);
+    std::string mobile = LoginState::read(LoginState::kMobile);
+    std::string email = LoginState::read(LoginState::kEmail);
+    items_ = {
+        {{"Title", "用户名:"}, {"Value", customer}},
+        {{"Title", "真实姓名:"}, {"Value", userName}},
+        {{"Title", "手机号码:"}, {"Value", mobile}},
+        {{"Title", "邮箱地址:"}, {"Value", email}},
+    };
+}
+
+void MyDetailViewController::back() { dismissViewControllerAnimated(true); }
+
+std::shared_ptr<plat::TableViewCell> MyDetailViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.registerNib(SiteDetailTableViewCell::kIdentifier, SiteDetailTableViewCell::kIdentifier);
+    auto cell = std::dynamic_pointer_cast<SiteDetailTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(SiteDetailTableViewCell::kIdentifier));
+    if (!cell) return std::make_shared<plat::TableViewCell>();
+    const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
+    if (cell->title()) cell->title()->setText(item.at("Title"));
+    if (cell->value()) cell->value()->setText(item.at("Value"));
+    return cell;
+}
+
+void MyDetailViewController::didSelectRowAtIndexPath(plat::TableView& tableView,
+                                                     const plat::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+}
+
+std::optional<plat::IndexPath> MyDetailViewController::willSelectRowAtIndexPath(
+    plat::TableView&, const plat::IndexPath& indexPath) {
+    if (indexPath.row == 0) return std::nullopt;
+    return indexPath;
+}

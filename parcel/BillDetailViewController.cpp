@@ -1,0 +1,93 @@
+#include "parcel/BillDetailViewController.h"
+
+#include "parcel/BillDetailTableViewCell.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/ScreenWidth.h"
+
+PLAT_REGISTER_CLASS(BillDetailViewController)
+
+namespace {
+constexpr plat::Color kHighlightedText{59 / 255.0, 142 / 255.0, 0, 1};
+}  // namespace
+
+BillDetailViewController::BillDetailViewController() {
+    bindOutlet("tableView", tableView_);
+    bindOutlet("sign", sign_);
+    bindOutlet("signTime", signTime_);
+}
+
+void BillDetailViewController::viewDidLoad() {
+    CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
+    CustomBarButtonItem::setNewTitle(navigationItem(), "运单号:" + billcode_);
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+
+    trackReq_ = std::make_shared<TrackReq>();
+    trackReq_->mailNo = billcode_;
+    std::string json = mpubfun_->stringFormObject(*trackReq_);
+    if (json.empty()) return;
+    kxcurl_->getHtml(mpubfun_->encodeURL(json, "Track"));
+}
+
+void BillDetailViewController::mcallback(const std::string& reply) {
+    ReplyJson::Json object = ReplyJson::parse(reply);
+    items_.clear();
+    const ReplyJson::Json& data = plat::Json::rows(object, "data");
+    items_.assign(data.rbegin(), data.rend());
+}
+
+long BillDetailViewController::numberOfRowsInSection(plat::TableView&, long) {
+    return static_cast<long>(items_.size());
+}
+
+std::shared_ptr<plat::TableViewCell> BillDetailViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.registerNib(BillDetailTableViewCell::kIdentifier, BillDetailTableViewCell::kIdentifier);
+    auto cell = std::dynamic_pointer_cast<BillDetailTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(BillDetailTableViewCell::kIdentifier));
+    tableView.setSeparatorInset({0, 35, 0, 0});
+    if (!cell) return std::make_shared<plat::TableViewCell>();
+    const ReplyJson::Json& event = items_.at(static_cast<std::size_t>(indexPath.row));
+    std::string desc = ReplyJson::textOrEmpty(event, "desc");
+    std::string time = ReplyJson::textOrEmpty(event, "time");
+    if (indexPath.row == 0) {
+        if (cell->top()) cell->top()->setHidden(true);
+        if (sign_) sign_->setText(desc);
+        if (signTime_) signTime_->setText(time);
+    } else if (cell->top()) {
+        cell->top()->setHidden(false);
+    }
+    if (cell->detail()) {
+        cell->detail()->setText(desc);
+        cell->detail()->setHighlightedTextColor(kHighlightedText);
+    }
+    if (cell->time()) {
+        cell->time()->setText(time);
+        cell->time()->setHighlightedTextColor(kHighlightedText);
+    }
+    if (cell->circle())
+        cell->circle()->setHighlightedImage(
+            plat::Image::imageNamed("Bund.bundle/images/bill_mark_pressed.png"));
+    return cell;
+}
+
+std::optional<plat::IndexPath> BillDetailViewController::willSelectRowAtIndexPath(
+    plat::TableView&, const plat::IndexPath& indexPath) {
+    if (indexPath.row == 0) return std::nullopt;
+    return indexPath;
+}
+
+void BillDetailViewController::didSelectRowAtIndexPath(plat::TableView& tableView,
+                                                       const plat::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+}
+
+void BillDetailViewController::back() {
+    if (auto* stack = navigationController()) stack->popViewControllerAnimated(true);
+    dismissViewControllerAnimated(true);
+}

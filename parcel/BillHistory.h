@@ -1,0 +1,18 @@
+#pragma once
+// The local history of searched and scanned waybill numbers (table billhistory): one row per number,
+// with the time it was first recorded. The home tab and the waybill search screen record numbers the
+// same way.
+
+#include <string>
+
+class BillHistory {
+  public:
+    // A waybill number as typed: exactly twelve ASCII digits.
+    static bool isMailNO(const std::string& text);
+    // True when the history holds no row with the number (also when the look-up fails).
+    static bool findByBillcode(const std::string& billcode);
+    // Adds a row with the number and the current local time, "yyyy-MM-dd HH:mm:ss".
+    static void insertBillcode(const std::string& billcode);
+    // Records the number unless the history already holds it.
+    static void record(const std::string& billcode);
+};

@@ -1,0 +1,152 @@
+#include "tests/apptest/AppTestKit.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "BuildSettings.h"
+#include "platform/foundation/CredentialStore.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "server/CourierServer.h"
+#include "service/ServiceSettings.h"
+#include "shell/VRNTabBarViewController.h"
+
+namespace apptest {
+
+namespace {
+void pointAppAt(const std::string& baseUrl) {
+    ServiceSettings::set({baseUrl, build_settings::kAppCode, build_settings::kDigestSecret});
+}
+}  // namespace
+
+CourierServerFixture::CourierServerFixture() {
+    courier::ServerOptions options = courier::ServerOptions::fromBuildSettings();
+    options.host = "127.0.0.1";
+    options.port = 0;
+    options.reset = true;
+    // The hash cost only slows the tests; the check itself is the same.
+    options.passwordIterations = 1000;
+    // Idle connections close at once, so stopping the server at the end of a test does not wait.
+    options.keepAliveSeconds = 0;
+    options.log = [this](std::string_view line) {
+        std::lock_guard lock(mutex_);
+        log_.emplace_back(line);
+    };
+    std::string error;
+    server_ = courier::CourierServer::create(options, &error);
+    if (!server_ || server_->bind() < 0) {
+        ADD_FAILURE() << "courier-server did not start: " << error;
+        return;
+    }
+    server_->start();
+    pointAppAt(server_->baseUrl());
+}
+
+CourierServerFixture::~CourierServerFixture() {
+    if (server_) server_->stop();
+    ServiceSettings::set(ServiceSettings::defaults());
+}
+
+std::string CourierServerFixture::baseUrl() const { return server_ ? server_->baseUrl() : std::string(); }
+
+std::vector<std::string> CourierServerFixture::logLines() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+CannedServer::CannedServer(std::string body)
+    : http_(std::make_unique<httplib::Server>()), body_(std::move(body)) {
+    // One request per connection, so that stopping never waits for an idle connection to time out.
+    http_->set_keep_alive_max_count(1);
+    http_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex_);
+        targets_.push_back(request.target);
+        params_ = request.get_param_value("params");
+        response.set_content(body_, "text/plain; charset=utf-8");
+    });
+    int port = http_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    // stop() only ends a loop that is already running.
+    while (!http_->is_running()) std::this_thread::yield();
+    pointAppAt("http://127.0.0.1:" + std::to_string(port));
+}
+
+CannedServer::~CannedServer() {
+    http_->stop();
+    if (thread_.joinable()) thread_.join();
+    ServiceSettings::set(ServiceSettings::defaults());
+}
+
+void CannedServer::setBody(std::string body) {
+    std::lock_guard lock(mutex_);
+    body_ = std::move(body);
+}
+
+std::size_t CannedServer::requestCount() const {
+    std::lock_guard lock(mutex_);
+    return targets_.size();
+}
+
+std::string CannedServer::lastTarget() const {
+    std::lock_guard lock(mutex_);
+    return targets_.empty() ? std::string() : targets_.back();
+}
+
+std::string CannedServer::lastParams() const {
+    std::lock_guard lock(mutex_);
+    return params_;
+}
+
+namespace {
+plat::uitest::Harness::Options harnessOptions(plat::Size screen) {
+    plat::uitest::Harness::Options options;
+    options.resources = QELK_BIN_DIR;
+    options.screen = screen;
+    return options;
+}
+
+VRNTabBarViewController* tabRoot() {
+    plat::Window* window = plat::Application::shared().keyWindow();
+    return window ? dynamic_cast<VRNTabBarViewController*>(window->rootViewController().get()) : nullptr;
+}
+}  // namespace
+
+AppSession::AppSession(plat::Size screen) : harness_(harnessOptions(screen)) {
+    plat::CredentialStore::shared().remove("password");
+    EXPECT_TRUE(harness_.launch("AppDelegate"));
+}
+
+AppSession::~AppSession() { plat::CredentialStore::shared().remove("password"); }
+
+plat::NavigationController* AppSession::topStack() const {
+    return dynamic_cast<plat::NavigationController*>(harness_.topScreen());
+}
+
+std::string AppSession::topTitle() const {
+    plat::NavigationController* stack = topStack();
+    if (!stack || !stack->topViewController()) return {};
+    auto& item = stack->topViewController()->navigationItem();
+    return item.titleView() ? item.titleView()->displayedText() : item.title();
+}
+
+plat::ViewController* AppSession::tabScreen(long index) const {
+    VRNTabBarViewController* root = tabRoot();
+    return root ? root->tabScreen(index) : nullptr;
+}
+
+bool AppSession::selectTab(long index) {
+    VRNTabBarViewController* root = tabRoot();
+    if (!root || !root->tabBar()) return false;
+    const auto& buttons = root->tabBar()->items();
+    if (index < 0 || index >= static_cast<long>(buttons.size())) return false;
+    return harness_.tap(*buttons[static_cast<std::size_t>(index)]);
+}
+
+bool AppSession::openLoginFromMeTab() { return selectTab(1) && harness_.tapAction("btClick:"); }
+
+bool AppSession::logIn(const std::string& mobile, const std::string& password) {
+    bool typed = harness_.typeInto("nameEdit", mobile) && harness_.typeInto("passEdit", password);
+    return typed && harness_.tapAction("lgIn:");
+}
+
+}  // namespace apptest

@@ -1,0 +1,95 @@
+#pragma once
+// What the screen tests share: the courier server in process on an ephemeral port (the app's request
+// settings pointed at it), a server that answers every request with one fixed text (for replies the
+// real server never sends), and the app launched in the harness with a fresh login state.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/Harness.h"
+
+namespace courier {
+class CourierServer;
+}
+namespace httplib {
+class Server;
+}
+
+namespace apptest {
+
+inline constexpr char kDemoMobile[] = "13800138000";
+inline constexpr char kDemoPassword[] = "abc123";
+
+class CourierServerFixture {
+  public:
+    CourierServerFixture();
+    ~CourierServerFixture();
+    CourierServerFixture(const CourierServerFixture&) = delete;
+    CourierServerFixture& operator=(const CourierServerFixture&) = delete;
+
+    std::string baseUrl() const;
+    // The server's own log lines so far.
+    std::vector<std::string> logLines() const;
+    std::size_t requestCount() const { return logLines().size(); }
+
+  private:
+    std::unique_ptr<courier::CourierServer> server_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> log_;
+};
+
+class CannedServer {
+  public:
+    explicit CannedServer(std::string body = "{}");
+    ~CannedServer();
+    CannedServer(const CannedServer&) = delete;
+    CannedServer& operator=(const CannedServer&) = delete;
+
+    void setBody(std::string body);
+    std::size_t requestCount() const;
+    // The request's path and query as received.
+    std::string lastTarget() const;
+    // The JSON text of the last request (its "params", unescaped).
+    std::string lastParams() const;
+
+  private:
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::string body_;
+    std::vector<std::string> targets_;
+    std::string params_;
+};
+
+// The app as a user starts it: launched from its delegate class in a harness with fresh folders, a
+// manual clock and no stored password.
+class AppSession {
+  public:
+    explicit AppSession(plat::Size screen = {320, 568});
+    ~AppSession();
+
+    plat::uitest::Harness& harness() { return harness_; }
+    plat::uitest::Harness* operator->() { return &harness_; }
+
+    // The title on the bar of the top screen of the presented stack ("" when none).
+    std::string topTitle() const;
+    // The presented stack on top, or nullptr.
+    plat::NavigationController* topStack() const;
+    // The screen of tab index.
+    plat::ViewController* tabScreen(long index) const;
+    // Taps tab index of the tab bar.
+    bool selectTab(long index);
+    // Opens the login screen from the me tab's login button.
+    bool openLoginFromMeTab();
+    // Types into the login screen and taps its button.
+    bool logIn(const std::string& mobile, const std::string& password);
+
+  private:
+    plat::uitest::Harness harness_;
+};
+
+}  // namespace apptest
