@@ -17,6 +17,10 @@
 #if defined(QELK_HAVE_AUTOMATION)
 #include "platform/automation/AutomationDriver.h"
 #endif
+#if defined(QELK_HAVE_WINDOW)
+#include "BuildSettings.h"
+#include "platform/window/WindowHost.h"
+#endif
 
 namespace {
 
@@ -38,11 +42,15 @@ int runAutomation(const LaunchOptions& options) {
 #endif
 }
 
-int runInWindow(int argc, char** argv) {
+int runInWindow(const LaunchOptions& options, int argc, char** argv) {
 #if defined(QELK_HAVE_WINDOW)
-    // The desktop window's hook goes here once platform/window exists.
+    plat::WindowHost::Options window = plat::WindowHost::optionsFromArguments(argc, argv);
+    window.screen = options.size;
+    window.title = build_settings::kAppName;
+    plat::WindowHost::install(std::move(window));
     return plat::Application::run(argc, argv, kDelegateClass);
 #else
+    (void)options;
     (void)argc;
     (void)argv;
     std::fputs(
@@ -66,5 +74,5 @@ int main(int argc, char** argv) {
 
     plat::Application::shared().setScreenSize(options->size);
     plat::AlertView::installAsAlertPresenter();
-    return options->automation ? runAutomation(*options) : runInWindow(argc, argv);
+    return options->automation ? runAutomation(*options) : runInWindow(*options, argc, argv);
 }
