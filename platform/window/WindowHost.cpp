@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -52,6 +54,24 @@ ScrollView* scrollViewBehindControl(View* view) {
         if (dynamic_cast<Control*>(v)) throughControl = true;
     }
     return nullptr;
+}
+
+// A whole text as a number in [low, high]; nothing for anything else.
+std::optional<double> parseNumber(std::string_view text, double low, double high) {
+    const std::string s(text);
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || !(v >= low && v <= high)) return std::nullopt;
+    return v;
+}
+
+std::optional<Size> parseSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    auto w = parseNumber(text.substr(0, x), 100, 4000);
+    auto h = parseNumber(text.substr(x + 1), 100, 4000);
+    if (!w || !h) return std::nullopt;
+    return Size{*w, *h};
 }
 
 }  // namespace
@@ -320,6 +340,31 @@ struct WindowHost::Impl {
         if (handled || shownSignature != TreeSignature::of(window)) redraw();
     }
 };
+
+WindowHost::Options WindowHost::optionsFromArguments(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&arg](std::string_view name) -> std::optional<std::string_view> {
+            if (arg.substr(0, name.size()) != name) return std::nullopt;
+            return arg.substr(name.size());
+        };
+        if (auto v = value("--screen=")) {
+            if (auto size = parseSize(*v))
+                options.screen = *size;
+            else
+                Log::line("Window: --screen wants WIDTHxHEIGHT in points, e.g. 375x667");
+        } else if (auto s = value("--scale=")) {
+            if (auto scale = parseNumber(*s, 1, 4))
+                options.scale = *scale;
+            else
+                Log::line("Window: --scale wants a number from 1 to 4");
+        } else if (auto p = value("--screenshot=")) {
+            options.screenshot = std::filesystem::path(std::string(*p));
+        }
+    }
+    return options;
+}
 
 void WindowHost::install(Options options) {
     Application::shared().setScreenSize(options.screen);

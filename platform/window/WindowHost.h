@@ -5,9 +5,7 @@
 // shows changes. The loop waits for SDL events and the main run loop's next timer.
 //
 // A program's main:
-//     plat::WindowHost::Options window;
-//     window.screen = {375, 667};  // from the command line
-//     plat::WindowHost::install(window);
+//     plat::WindowHost::install(plat::WindowHost::optionsFromArguments(argc, argv));
 //     return plat::Application::run(argc, argv, "AppDelegate");
 
 #include <cstdint>
@@ -36,6 +34,8 @@ class WindowHost {
         std::filesystem::path screenshot;
     };
 
+    // Reads --screen=375x667, --scale=1 and --screenshot=PATH; other arguments are left alone.
+    static Options optionsFromArguments(int argc, char** argv);
     // Called before Application::run(): sets the screen size, makes text measure as it is drawn, and
     // installs the main loop that shows the key window (or takes the screenshot) until it is closed.
     static void install(Options options);

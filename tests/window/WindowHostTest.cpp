@@ -284,5 +284,27 @@ TEST_F(WindowHostTest, ScreenshotIsTheFrameAtTheWindowScale) {
     std::filesystem::remove(png);
 }
 
+TEST(WindowHostOptions, ReadsScreenScaleAndScreenshotArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        Size screen;
+        double scale;
+        std::string screenshot;
+    } cases[] = {
+        {{}, {320, 568}, 0, ""},
+        {{"--screen=375x667"}, {375, 667}, 0, ""},
+        {{"--scale=1", "--screenshot=/tmp/a.png"}, {320, 568}, 1, "/tmp/a.png"},
+        {{"--screen=375", "--scale=9", "--other"}, {320, 568}, 0, ""},  // malformed: defaults kept
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("qelk")};
+        for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+        auto options = WindowHost::optionsFromArguments(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(options.screen, c.screen) << c.args.size();
+        EXPECT_EQ(options.scale, c.scale);
+        EXPECT_EQ(options.screenshot.string(), c.screenshot);
+    }
+}
+
 }  // namespace
 }  // namespace plat
