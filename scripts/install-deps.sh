@@ -11,7 +11,7 @@ packages=(
   # platform layer
   libicu-dev libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-x11 libzbar-dev
   # drawing and window
-  libcairo2-dev libpango1.0-dev libsdl2-dev libpng-dev fonts-wqy-microhei xvfb xauth
+  libcairo2-dev libpango1.0-dev libsdl2-dev libpng-dev fonts-wqy-microhei xvfb xauth libx11-dev libxtst-dev
   # stand-in servers and tests
   libcpp-httplib-dev googletest libgtest-dev libgmock-dev libbenchmark-dev zint libzint-dev
 )

@@ -16,6 +16,10 @@
 
 #if defined(QELK_HAVE_AUTOMATION)
 #include "platform/automation/AutomationDriver.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMetrics.h"
+#include "platform/scan/BarcodeReaderController.h"
+#include "platform/ui/testing/Harness.h"
 #endif
 #if defined(QELK_HAVE_WINDOW)
 #include "BuildSettings.h"
@@ -26,12 +30,42 @@ namespace {
 
 constexpr char kDelegateClass[] = "AppDelegate";
 
+#if defined(QELK_HAVE_AUTOMATION)
+// The app's own commands beside the driver's: a picture in front of the open bar-code reader, and a
+// drawing of the window into a PNG file.
+void addAppCommands(plat::AutomationDriver& driver) {
+    driver.addCommand("scan", [](plat::AutomationDriver& d, const nlohmann::json& request) {
+        if (!request.contains("image") || !request["image"].is_string())
+            return plat::AutomationResult::failure("scan needs \"image\": the path of a PNG file");
+        auto* reader = dynamic_cast<plat::BarcodeReaderController*>(d.harness()->topScreen());
+        if (reader == nullptr) return plat::AutomationResult::failure("no bar-code reader is open");
+        if (!reader->feedImageFile(request["image"].get<std::string>()))
+            return plat::AutomationResult::failure("the image could not be read");
+        return plat::AutomationResult::success();
+    });
+    driver.addCommand("screenshot", [](plat::AutomationDriver& d, const nlohmann::json& request) {
+        if (!request.contains("path") || !request["path"].is_string())
+            return plat::AutomationResult::failure("screenshot needs \"path\": where to write the PNG");
+        const double scale = request.value("scale", 2.0);
+        if (!(scale > 0 && scale <= 4)) return plat::AutomationResult::failure("scale must be above 0 and at most 4");
+        plat::Window* window = d.harness()->window();
+        plat::Renderer renderer;
+        if (window == nullptr || !renderer.renderToPng(*window, request["path"].get<std::string>(), scale))
+            return plat::AutomationResult::failure("the screenshot could not be written");
+        return plat::AutomationResult::success({{"path", request["path"]}});
+    });
+}
+#endif
+
 int runAutomation(const LaunchOptions& options) {
 #if defined(QELK_HAVE_AUTOMATION)
+    // Layout measures text the way the renderer draws it, so screenshots match the window.
+    plat::TextMetrics::installAsFontMeasurer();
     // The driver launches the app itself on its "launch" command, in the screen harness.
     plat::AutomationDriver driver(
         [] { return plat::ClassRegistry::createAs<plat::ApplicationDelegate>(kDelegateClass); },
         options.size);
+    addAppCommands(driver);
     return driver.runOnStandardStreams();
 #else
     (void)options;
