@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/UrlOpener.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -68,5 +69,8 @@ int main(int argc, char** argv) {
     }
 #endif
     if (!installMainLoop(*options)) return 1;
+    // Links ("tel:", the store page) go to the desktop's opener; the automation driver above records them.
+    plat::Application::shared().setURLOpener(
+        [](const std::string& url) { return plat::UrlOpener::open(url); });
     return plat::Application::run(argc, argv, "AppDelegate");
 }
