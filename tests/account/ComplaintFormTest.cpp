@@ -38,8 +38,8 @@ ComplainViewController* openComplaint(AppSession& app) {
 
 void fill(AppSession& app, const Form& form) {
     const std::pair<const char*, const char*> fields[] = {
-        {"billcode", form.billcode}, {"tell", form.tell},     {"linkMan", form.linkMan},
-        {"phone", form.phone},       {"area", form.area},     {"detail", form.detail},
+        {"billcode", form.billcode}, {"tell", form.tell}, {"linkMan", form.linkMan},
+        {"phone", form.phone},       {"area", form.area}, {"detail", form.detail},
     };
     for (auto [outlet, text] : fields) app->findOutletAs<plat::TextField>(outlet)->setText(text);
     app->findOutletAs<plat::TextView>("complain")->setText(form.complain);
@@ -274,7 +274,8 @@ TEST(KeyboardLift, FiguresAreCutToWholePointsAndTheFifthTowardZero) {
         {64.9, 4, 15, 568, 11}, {64, 4, 15, 569.9, 11}, {-11.5, 4, 15, 480, -47},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(KeyboardLift::offsetFor(c.top, c.tag, c.step, c.height), c.offset) << c.top << " " << c.height;
+        EXPECT_EQ(KeyboardLift::offsetFor(c.top, c.tag, c.step, c.height), c.offset)
+            << c.top << " " << c.height;
     }
 }
 

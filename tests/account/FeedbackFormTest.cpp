@@ -53,7 +53,8 @@ TEST(FeedbackForm, ChecksRunInOrderAndAFailedCheckSendsNothing) {
         AppSession app;
         logIn(c.storedMobile);
         ASSERT_NE(openFeedback(app), nullptr);
-        EXPECT_EQ(app->findOutletAs<plat::TextField>("tellEdit")->text(), c.storedMobile ? c.storedMobile : "");
+        EXPECT_EQ(app->findOutletAs<plat::TextField>("tellEdit")->text(),
+                  c.storedMobile ? c.storedMobile : "");
         std::size_t before = server.requestCount();
         fill(app, c.name, c.tell, c.text);
         ASSERT_TRUE(app->tapAction("onclick:"));

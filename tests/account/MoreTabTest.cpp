@@ -7,8 +7,8 @@
 
 #include "BuildSettings.h"
 #include "account/LoginState.h"
-#include "account/MoreTableViewCell.h"
 #include "account/MorViewController.h"
+#include "account/MoreTableViewCell.h"
 #include "account/StoreSettings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -80,7 +80,8 @@ MorViewController* moreTab(AppSession& app) { return dynamic_cast<MorViewControl
 
 std::shared_ptr<MoreTableViewCell> versionCell(AppSession& app) {
     plat::TableView* table = app->findTable("tableView");
-    return table ? std::dynamic_pointer_cast<MoreTableViewCell>(table->cellForRowAtIndexPath({0, 5})) : nullptr;
+    return table ? std::dynamic_pointer_cast<MoreTableViewCell>(table->cellForRowAtIndexPath({0, 5}))
+                 : nullptr;
 }
 
 TEST(MoreTab, ListsTheSixRowsWithTheirImages) {
