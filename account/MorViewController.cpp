@@ -1,16 +1,160 @@
 #include "account/MorViewController.h"
 
-#include <memory>
-
+#include "account/AboutViewController.h"
+#include "account/FeedbackViewController.h"
+#include "account/LoginState.h"
+#include "account/LoginViewController.h"
+#include "account/MoreTableViewCell.h"
+#include "account/StoreSettings.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/HttpGet.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ClassRegistry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/Navbar.h"
+#include "shell/PlaceholderViewController.h"
+#include "shell/ScreenWidth.h"
+#include "shell/SelfClosingAlert.h"
 
 PLAT_REGISTER_CLASS(MorViewController)
 
+namespace {
+constexpr long kAboutRow = 0;
+constexpr long kFeedbackRow = 4;
+constexpr long kVersionRow = 5;
+constexpr char kVersionMarker[] = "\"version\":";
+constexpr char kUnknownApp[] = "\"resultCount\":0";
+
+std::string installedVersion() {
+    return plat::Bundle::main().info("CFBundleShortVersionString").value_or("");
+}
+}  // namespace
+
+MorViewController::MorViewController() { bindOutlet("tableView", tableView_); }
+
 void MorViewController::viewDidLoad() {
     ConViewController::viewDidLoad();
-    auto label = std::make_shared<plat::Label>(plat::Rect(0, 40, view()->bounds().width(), 30));
-    label->setTextAlignment(plat::TextAlignment::Center);
-    label->setText("更多");
-    view()->addSubview(label);
+    ScreenWidth::fit(*view());
+    items_ = {
+        {{"Name", "关于鹭程"}, {"ImageName", "Bund.bundle/images/more_about.png"}},
+        {{"Name", "禁运品"}, {"ImageName", "Bund.bundle/images/tools_contraband.png"}},
+        {{"Name", "服务网点"}, {"ImageName", "Bund.bundle/images/tools_network.png"}},
+        {{"Name", "时效查询"}, {"ImageName", "Bund.bundle/images/tools_aging.png"}},
+        {{"Name", "意见反馈"}, {"ImageName", "Bund.bundle/images/more_feedback.png"}},
+        {{"Name", "检测升级"}, {"ImageName", "Bund.bundle/images/more_version.png"}},
+    };
+    customer_ = LoginState::read(LoginState::kCustomer);
+    flag_ = 0;
+    version_ = installedVersion();
+    VersionButton();
+}
+
+void MorViewController::viewDidAppear(bool animated) {
+    ConViewController::viewDidAppear(animated);
+    customer_ = LoginState::read(LoginState::kCustomer);
+}
+
+std::string MorViewController::storePageAddress() {
+    StoreSettings store = StoreSettings::current();
+    return store.pageAddress + store.storeId + "&mt=8";
+}
+
+void MorViewController::VersionButton() {
+    StoreSettings store = StoreSettings::current();
+    std::optional<std::string> text = plat::HttpGet::text(store.lookupAddress + store.storeId);
+    // An unreachable store, or one that does not know the app, tells nothing either way.
+    if (!text || text->find(kUnknownApp) != std::string::npos) return;
+    checkAppUpdate(*text);
+}
+
+bool MorViewController::checkAppUpdate(const std::string& storeText) {
+    std::size_t marker = storeText.find(kVersionMarker);
+    if (marker == std::string::npos) return false;
+    std::size_t start = marker + std::char_traits<char>::length(kVersionMarker);
+    std::size_t end = storeText.find(',', start);
+    if (end == std::string::npos) return false;
+    std::string storeVersion = storeText.substr(start, end - start);
+    std::erase(storeVersion, '"');
+
+    version_ = installedVersion();
+    if (storeVersion == version_) {
+        flag_ = 0;
+        upToDate_ = true;
+        plat::Log::line("已是最新版本！");
+        return true;
+    }
+    flag_ = 1;
+    upToDate_ = false;
+    auto alert = std::make_shared<plat::AlertView>("", "新版本" + storeVersion + " 已发布！", this, "知道了",
+                                                   std::vector<std::string>{"前往更新"});
+    alert->setTag(kNewVersionAlertTag);
+    alert->show();
+    return true;
+}
+
+void MorViewController::didDismissWithButtonIndex(plat::AlertView& alertView, long buttonIndex) {
+    if (alertView.tag() == kNewVersionAlertTag && buttonIndex == 1) {
+        plat::Application::shared().openURL(storePageAddress());
+    }
+}
+
+std::shared_ptr<plat::TableViewCell> MorViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.registerNib(MoreTableViewCell::kIdentifier, MoreTableViewCell::kIdentifier);
+    auto cell = std::dynamic_pointer_cast<MoreTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(MoreTableViewCell::kIdentifier));
+    if (!cell) return std::make_shared<plat::TableViewCell>();
+    const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
+    if (cell->imageName()) cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
+    if (cell->name()) cell->name()->setText(item.at("Name"));
+    if (indexPath.row == kVersionRow) {
+        if (flag_ != 0) {
+            if (cell->newMark()) cell->newMark()->setHidden(false);
+        } else if (cell->version()) {
+            cell->version()->setHidden(false);
+            cell->version()->setText("V " + version_);
+        }
+    }
+    return cell;
+}
+
+std::optional<plat::IndexPath> MorViewController::willSelectRowAtIndexPath(plat::TableView&,
+                                                                           const plat::IndexPath& indexPath) {
+    auto stack = plat::NavigationController::withNavigationBarClass<Navbar>();
+    auto present = [&](std::shared_ptr<plat::ViewController> screen) {
+        stack->setViewControllers({std::move(screen)});
+        presentViewController(stack, true);
+    };
+    const long row = indexPath.row;
+    if (row == kAboutRow) {
+        present(std::make_shared<AboutViewController>());
+    } else if (row < kFeedbackRow) {
+        present(
+            std::make_shared<PlaceholderViewController>(items_.at(static_cast<std::size_t>(row)).at("Name")));
+    } else if (row == kFeedbackRow) {
+        if (customer_.empty()) {
+            SelfClosingAlert::show("您还未登录系统，请登录...", 1.0);
+            present(std::make_shared<LoginViewController>());
+        } else {
+            present(std::make_shared<FeedbackViewController>());
+        }
+    } else if (row == kVersionRow) {
+        if (flag_ != 0) {
+            VersionButton();
+        } else {
+            // Without an earlier comparison there is nothing to claim yet: ask the store now.
+            if (!upToDate_) VersionButton();
+            if (upToDate_) std::make_shared<plat::AlertView>("", "已是最高版本", nullptr, "知道了")->show();
+        }
+    }
+    if (row == kAboutRow) return std::nullopt;
+    return indexPath;
+}
+
+void MorViewController::didSelectRowAtIndexPath(plat::TableView& tableView,
+                                                const plat::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
 }

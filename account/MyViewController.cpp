@@ -1,5 +1,6 @@
 #include "account/MyViewController.h"
 
+#include "account/ComplainViewController.h"
 #include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "account/MyDetailViewController.h"
@@ -92,8 +93,10 @@ std::optional<plat::IndexPath> MyViewController::willSelectRowAtIndexPath(plat::
         LoginState::clear();
         screen = std::make_shared<LoginViewController>();
     } else {
-        screen = std::make_shared<PlaceholderViewController>(
-            items_.at(static_cast<std::size_t>(indexPath.row)).at("Name"));
+        screen = indexPath.row == 2
+                     ? std::shared_ptr<plat::ViewController>(std::make_shared<ComplainViewController>())
+                     : std::make_shared<PlaceholderViewController>(
+                           items_.at(static_cast<std::size_t>(indexPath.row)).at("Name"));
     }
     presentViewController(newStack(std::move(screen)), true);
     if (indexPath.row == 0) return std::nullopt;

@@ -9,7 +9,7 @@ set(QELK_MAP_URL "http://127.0.0.1:8091/map" CACHE STRING "Map-service base addr
 set(QELK_HOTLINE "4008001234" CACHE STRING "Customer-service hotline number")
 set(QELK_STORE_ID "900100200" CACHE STRING "The app's store identifier")
 set(QELK_STORE_LOOKUP_URL "http://127.0.0.1:8091/lookup?id=" CACHE STRING "Store lookup address; the store identifier is appended")
-set(QELK_STORE_PAGE_URL "http://127.0.0.1:8091/app/id" CACHE STRING "Store page address; the store identifier is appended")
+set(QELK_STORE_PAGE_URL "http://127.0.0.1:8091/app?id=" CACHE STRING "Store page address; the store identifier and \"&mt=8\" are appended")
 set(QELK_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "Installed version shown and compared with the store")
 
 string(LENGTH "${QELK_APP_CODE}" _len)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/UrlOpener.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -82,6 +83,10 @@ int runInWindow(const LaunchOptions& options, int argc, char** argv) {
     window.screen = options.size;
     window.title = build_settings::kAppName;
     plat::WindowHost::install(std::move(window));
+    // Links ("tel:", the store page) go to the desktop's opener; under the automation driver they are
+    // only recorded.
+    plat::Application::shared().setURLOpener(
+        [](const std::string& url) { return plat::UrlOpener::open(url); });
     return plat::Application::run(argc, argv, kDelegateClass);
 #else
     (void)options;

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include "BuildSettings.h"
+#include "account/StoreSettings.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -16,11 +17,20 @@ namespace apptest {
 namespace {
 void pointAppAt(const std::string& baseUrl) {
     ServiceSettings::set({baseUrl, build_settings::kAppCode, build_settings::kDigestSecret});
+    StoreSettings store = StoreSettings::defaults();
+    store.lookupAddress = baseUrl + "/lookup?id=";
+    StoreSettings::set(store);
+}
+
+void pointAppAtDefaults() {
+    ServiceSettings::set(ServiceSettings::defaults());
+    StoreSettings::set(StoreSettings::defaults());
 }
 }  // namespace
 
-CourierServerFixture::CourierServerFixture() {
+CourierServerFixture::CourierServerFixture(std::string storeVersion) {
     courier::ServerOptions options = courier::ServerOptions::fromBuildSettings();
+    if (!storeVersion.empty()) options.storeVersion = std::move(storeVersion);
     options.host = "127.0.0.1";
     options.port = 0;
     options.reset = true;
@@ -44,7 +54,7 @@ CourierServerFixture::CourierServerFixture() {
 
 CourierServerFixture::~CourierServerFixture() {
     if (server_) server_->stop();
-    ServiceSettings::set(ServiceSettings::defaults());
+    pointAppAtDefaults();
 }
 
 std::string CourierServerFixture::baseUrl() const { return server_ ? server_->baseUrl() : std::string(); }
@@ -74,7 +84,7 @@ CannedServer::CannedServer(std::string body)
 CannedServer::~CannedServer() {
     http_->stop();
     if (thread_.joinable()) thread_.join();
-    ServiceSettings::set(ServiceSettings::defaults());
+    pointAppAtDefaults();
 }
 
 void CannedServer::setBody(std::string body) {

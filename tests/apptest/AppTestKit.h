@@ -26,7 +26,8 @@ inline constexpr char kDemoPassword[] = "abc123";
 
 class CourierServerFixture {
   public:
-    CourierServerFixture();
+    // storeVersion: the version its store lookup publishes ("" = the installed one).
+    explicit CourierServerFixture(std::string storeVersion = {});
     ~CourierServerFixture();
     CourierServerFixture(const CourierServerFixture&) = delete;
     CourierServerFixture& operator=(const CourierServerFixture&) = delete;

@@ -1,0 +1,178 @@
+#include "account/ComplainViewController.h"
+
+#include <cmath>
+#include <vector>
+
+#include "account/KeyboardLift.h"
+#include "account/LoginState.h"
+#include "platform/foundation/Regex.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "shell/ChooseAreaViewController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/ReplyJson.h"
+
+PLAT_REGISTER_CLASS(ComplainViewController)
+
+namespace {
+constexpr char kSuccessCode[] = "1000";
+constexpr char kAllFieldsNeeded[] = "请填写所有内容！";
+
+bool& toggle() {
+    static bool set = false;
+    return set;
+}
+
+// The text split at each single blank, so two blanks in a row leave an empty part between them.
+std::vector<std::string> splitAtBlanks(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t blank = text.find(' ', start);
+        parts.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+        if (blank == std::string::npos) return parts;
+        start = blank + 1;
+    }
+}
+}  // namespace
+
+ComplainViewController::ComplainViewController() {
+    bindOutlet("scrollview", scrollview_);
+    bindOutlet("billcode", billcode_);
+    bindOutlet("tell", tell_);
+    bindOutlet("linkMan", linkMan_);
+    bindOutlet("phone", phone_);
+    bindOutlet("area", area_);
+    bindOutlet("detail", detail_);
+    bindOutlet("complain", complain_);
+    bindAction("onclick:", [this](plat::Control& sender) { onclick(sender); });
+    bindAction("doBegin:", [this](plat::Control& sender) { doBegin(sender); });
+}
+
+bool ComplainViewController::pickerToggle() { return toggle(); }
+void ComplainViewController::setPickerToggleForTesting(bool set) { toggle() = set; }
+
+void ComplainViewController::viewDidLoad() {
+    CurViewController::viewDidLoad();
+    complaintreq_ = std::make_shared<ComplaintReq>();
+    addressbook_ = std::make_shared<AddressBook>();
+    CustomBarButtonItem::setNewTitle(navigationItem(), "我要投诉");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    if (scrollview_) {
+        plat::Rect screen = plat::Screen::mainScreen().bounds();
+        scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});
+        scrollview_->setBackgroundColor(plat::Color::white());
+        scrollview_->setContentSize({scrollview_->frame().width(), 3 * scrollview_->frame().height()});
+    }
+    customer_ = LoginState::read(LoginState::kCustomer);
+    tellString_ = LoginState::read(LoginState::kMobile);
+    if (tell_) tell_->setText(tellString_);
+}
+
+void ComplainViewController::back() { dismissViewControllerAnimated(true); }
+
+void ComplainViewController::passValue(const std::string& value) {
+    if (area_) area_->setText(value);
+}
+
+void ComplainViewController::doBegin(plat::Control&) {
+    if (toggle()) {
+        toggle() = false;
+        return;
+    }
+    auto* stack = navigationController();
+    if (!stack) return;
+    auto picker = std::make_shared<ChooseAreaViewController>();
+    picker->setDelegate(this);
+    stack->pushViewController(picker, true);
+    toggle() = true;
+}
+
+bool ComplainViewController::isTel(const std::string& text) {
+    return plat::Regex::wholeMatch(R"(^[1][358]\d{9}$)", text);
+}
+
+bool ComplainViewController::isMailNO(const std::string& text) {
+    return plat::Regex::wholeMatch("^[0-9]{12}$", text);
+}
+
+void ComplainViewController::showAlert(std::string message) {
+    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
+}
+
+void ComplainViewController::onclick(plat::Control&) {
+    billcodeString_ = billcode_ ? billcode_->text() : "";
+    tellString_ = tell_ ? tell_->text() : "";
+    linkManString_ = linkMan_ ? linkMan_->text() : "";
+    phoneString_ = phone_ ? phone_->text() : "";
+    areaString_ = area_ ? area_->text() : "";
+    detailString_ = detail_ ? detail_->text() : "";
+    complainString_ = complain_ ? complain_->text() : "";
+
+    std::vector<std::string> parts = splitAtBlanks(areaString_);
+    // An area typed by hand without its city and county is as incomplete as an empty one.
+    bool areaIncomplete = areaString_.empty() || parts.size() < 3;
+    if (linkManString_.empty() || areaIncomplete || detailString_.empty() || complainString_.empty()) {
+        showAlert(kAllFieldsNeeded);
+        return;
+    }
+    if (!isMailNO(billcodeString_)) {
+        showAlert("请输入12位运单号！");
+        return;
+    }
+    if (!isTel(tellString_)) {
+        showAlert("联系电话格式错误！");
+        return;
+    }
+    if (!isTel(phoneString_)) {
+        showAlert("收件人电话格式错误！");
+        return;
+    }
+
+    complaintreq_->customer = customer_;
+    addressbook_->province = parts[0];
+    addressbook_->city = parts[1];
+    addressbook_->county = parts[2];
+    addressbook_->linkMan = linkManString_;
+    addressbook_->tel = phoneString_;
+    addressbook_->address = detailString_;
+    complaintreq_->tel = tellString_;
+    complaintreq_->billcode = billcodeString_;
+    complaintreq_->content = complainString_;
+    complaintreq_->complaintType = "投诉";
+    complaintreq_->addressBook = addressbook_;
+
+    std::string json = mpubfun_->stringFormObject(*complaintreq_);
+    if (json.empty()) return;
+    kxcurl_->getHtml(mpubfun_->encodeURL(json, "Complaint"));
+}
+
+void ComplainViewController::mcallback(const std::string& reply) {
+    ReplyJson::Json object = ReplyJson::parse(reply);
+    if (ReplyJson::textOrEmpty(object, "code") == kSuccessCode) {
+        showAlert("投诉成功！");
+        dismissViewControllerAnimated(true);
+        return;
+    }
+    showAlert("投诉失败！");
+}
+
+void ComplainViewController::textFieldDidBeginEditing(plat::TextField& field) {
+    if (scrollview_) KeyboardLift::begin(*view(), *scrollview_, field.tag(), kFieldStep);
+}
+
+void ComplainViewController::textFieldDidEndEditing(plat::TextField&) {
+    KeyboardLift::end(*view(), kFieldRestTop);
+}
+
+void ComplainViewController::textViewDidBeginEditing(plat::TextView& textView) {
+    if (scrollview_) KeyboardLift::begin(*view(), *scrollview_, textView.tag(), kTextStep);
+}
+
+void ComplainViewController::textViewDidEndEditing(plat::TextView&) {
+    KeyboardLift::end(*view(), kTextRestTop);
+}
