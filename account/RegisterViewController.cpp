@@ -52,20 +52,18 @@ void RegisterViewController::btClick(plat::Control&) {
         AccountForm::showAlert("请填写6-12位由字母和数字组成的密码！");
         return;
     }
-    appUserReq_->opType = "query";
-    step_ = "query";
-    appUser_->customer = mobile_;
-    appUser_->mobile = mobile_;
-    appUser_->password = password_;
-    appUserReq_->appUser = appUser_;
-    AccountForm::send(*mpubfun_, *kxcurl_, *appUserReq_, kServiceCode);
+    sendStep("query");
 }
 
 void RegisterViewController::reg() {
     std::string regTime = plat::DateFormatter("yyyy-MM-dd|HH:mm:ss").format(plat::Clock::seconds());
-    appUserReq_->opType = "add";
-    step_ = "add";
     appUser_->regTime = regTime;
+    sendStep("add");
+}
+
+void RegisterViewController::sendStep(const std::string& step) {
+    appUserReq_->opType = step;
+    step_ = step;
     appUser_->customer = mobile_;
     appUser_->mobile = mobile_;
     appUser_->password = password_;

@@ -27,6 +27,9 @@ class RegisterViewController : public CurViewController {
     static bool isPassword(const std::string& text);
 
   private:
+    // Both requests carry the attempt's number and password; the step names the operation.
+    void sendStep(const std::string& step);
+
     std::shared_ptr<plat::TextField> nameEdit_;
     std::shared_ptr<plat::TextField> passwEdit_;
     // The number and password of the last press; both requests of that press send them.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "account/ForgetViewController.h"
 #include "account/LoginState.h"
@@ -21,24 +20,7 @@ using apptest::kDemoMobile;
 
 bool openForgotten(AppSession& app) { return app.openLoginFromMeTab() && app->tapAction("forgetClick:"); }
 
-std::vector<std::string> alertMessages(AppSession& app) {
-    std::vector<std::string> out;
-    for (const auto& alert : app->alerts()) out.push_back(alert.message);
-    return out;
-}
-
 plat::Button* codeButton(AppSession& app) { return app->findOutletAs<plat::Button>("codeBt"); }
-
-// The code the server wrote to its log for the number, "" when none.
-std::string smsCode(const CourierServerFixture& server, const std::string& mobile) {
-    std::regex line("SMS to " + mobile + ": verification code (\\d{6})");
-    std::string code;
-    std::smatch match;
-    for (const std::string& text : server.logLines()) {
-        if (std::regex_search(text, match, line)) code = match[1];
-    }
-    return code;
-}
 
 std::vector<std::string> countdownLog(AppSession& app) {
     std::vector<std::string> out;
@@ -67,7 +49,7 @@ TEST(ForgottenPassword, BadInputIsRefusedAndNothingIsSent) {
         ASSERT_TRUE(app->typeInto("tellEdit", c.mobile));
         ASSERT_TRUE(app->typeInto("codeEdit", c.code));
         ASSERT_TRUE(app->tapAction(c.selector));
-        EXPECT_EQ(alertMessages(app), std::vector<std::string>{c.alert}) << c.selector << " " << c.mobile;
+        EXPECT_EQ(app.alertMessages(), std::vector<std::string>{c.alert}) << c.selector << " " << c.mobile;
         EXPECT_EQ(app->alerts()[0].buttons, std::vector<std::string>{"OK"});
         EXPECT_EQ(app->alerts()[0].title, "");
     }
@@ -81,7 +63,7 @@ TEST(ForgottenPassword, AnUnknownNumberGetsNoCodeAndNoCountdown) {
     ASSERT_TRUE(app->typeInto("tellEdit", "15900000000"));
     ASSERT_TRUE(app->tapAction("codeClick:"));
     app->advance(1);
-    EXPECT_EQ(alertMessages(app), std::vector<std::string>{"该号码未注册，请先注册！"});
+    EXPECT_EQ(app.alertMessages(), std::vector<std::string>{"该号码未注册，请先注册！"});
     EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(codeButton(app)->currentTitle(), "获取验证码");
     EXPECT_TRUE(codeButton(app)->isUserInteractionEnabled());
@@ -116,7 +98,7 @@ TEST(ForgottenPassword, ReadsEachKindOfReplyToTheAccountTest) {
             EXPECT_NE(server.lastTarget().find("serviceCode=SendIdentifyCode"), std::string::npos);
             EXPECT_EQ(nlohmann::json::parse(server.lastParams()), (nlohmann::json{{"mobile", kDemoMobile}}));
         }
-        EXPECT_EQ(alertMessages(app),
+        EXPECT_EQ(app.alertMessages(),
                   c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{})
             << c.reply;
         EXPECT_EQ(codeButton(app)->isUserInteractionEnabled(), !c.countdown) << c.reply;
@@ -133,7 +115,7 @@ TEST(ForgottenPassword, TheCountdownRunsThreeMinutesOnTheButton) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(app->typeInto("tellEdit", kDemoMobile));
     ASSERT_TRUE(app->tapAction("codeClick:"));
-    EXPECT_EQ(smsCode(server, kDemoMobile).size(), 6u);
+    EXPECT_EQ(server.smsCode(kDemoMobile).size(), 6u);
     EXPECT_TRUE(app->alerts().empty());
 
     // The first tick comes at once.
@@ -223,7 +205,7 @@ TEST(ForgottenPassword, SubmitChecksTheCodeOfTheNumberInTheField) {
             ASSERT_TRUE(app->tapLeftBarButton());
             EXPECT_EQ(app.topTitle(), "忘记密码");
         } else {
-            EXPECT_EQ(alertMessages(app), std::vector<std::string>{"提交失败，请稍后重试！"}) << c.reply;
+            EXPECT_EQ(app.alertMessages(), std::vector<std::string>{"提交失败，请稍后重试！"}) << c.reply;
             EXPECT_EQ(app.topTitle(), "忘记密码");
         }
     }
@@ -260,7 +242,7 @@ TEST(PasswordReset, BadPasswordsAreRefusedInOrderAndNothingIsSent) {
         ASSERT_TRUE(app->typeInto("newPass", c.password));
         ASSERT_TRUE(app->typeInto("againPass", c.again));
         ASSERT_TRUE(app->tapAction("onClick:"));
-        EXPECT_EQ(alertMessages(app), std::vector<std::string>{c.alert}) << c.password << "/" << c.again;
+        EXPECT_EQ(app.alertMessages(), std::vector<std::string>{c.alert}) << c.password << "/" << c.again;
         EXPECT_EQ(server.requestCount(), 1u);
         EXPECT_EQ(LoginState::password(), "");
     }
@@ -290,7 +272,7 @@ TEST(PasswordReset, TheCheckedNumberIsShownReadOnlyAndIsTheOneSent) {
                                                                             {"email", ""},
                                                                             {"regTime", ""},
                                                                             {"password", "new456"}}}}));
-    EXPECT_EQ(alertMessages(app), std::vector<std::string>{"密码重置失败，请稍后再试！"});
+    EXPECT_EQ(app.alertMessages(), std::vector<std::string>{"密码重置失败，请稍后再试！"});
     EXPECT_EQ(app.topTitle(), "重置密码");
     EXPECT_EQ(LoginState::password(), "");
 }
@@ -304,7 +286,7 @@ TEST(PasswordReset, FailedTransfersAreFailures) {
         ASSERT_TRUE(app->typeInto("newPass", "new456"));
         ASSERT_TRUE(app->typeInto("againPass", "new456"));
         ASSERT_TRUE(app->tapAction("onClick:"));
-        EXPECT_EQ(alertMessages(app), std::vector<std::string>{"密码重置失败，请稍后再试！"}) << reply;
+        EXPECT_EQ(app.alertMessages(), std::vector<std::string>{"密码重置失败，请稍后再试！"}) << reply;
         EXPECT_EQ(LoginState::password(), "");
     }
 }
@@ -315,14 +297,14 @@ TEST(PasswordReset, TheResetWithTheSmsCodeThenLogsInWithTheNewPassword) {
     ASSERT_TRUE(openForgotten(app));
     ASSERT_TRUE(app->typeInto("tellEdit", kDemoMobile));
     ASSERT_TRUE(app->tapAction("codeClick:"));
-    std::string code = smsCode(server, kDemoMobile);
+    std::string code = server.smsCode(kDemoMobile);
     ASSERT_EQ(code.size(), 6u);
     app->advance(5);
 
     // A wrong code first: refused, and the screen stays.
     ASSERT_TRUE(app->typeInto("codeEdit", code == "000000" ? "111111" : "000000"));
     ASSERT_TRUE(app->tapAction("onclick:"));
-    EXPECT_EQ(alertMessages(app), std::vector<std::string>{"提交失败，请稍后重试！"});
+    EXPECT_EQ(app.alertMessages(), std::vector<std::string>{"提交失败，请稍后重试！"});
     ASSERT_TRUE(app->tapAlertButton("OK"));
     app->findOutletAs<plat::TextField>("codeEdit")->setText("");
     ASSERT_TRUE(app->typeInto("codeEdit", code));

@@ -28,12 +28,6 @@ void logInAs(const std::string& password) {
 
 bool openRow(AppSession& app, long row) { return app.selectTab(1) && app->tapRow(0, row, "tableView"); }
 
-std::vector<std::string> alertMessages(AppSession& app) {
-    std::vector<std::string> out;
-    for (const auto& alert : app->alerts()) out.push_back(alert.message);
-    return out;
-}
-
 std::string fieldText(AppSession& app, const char* outlet) {
     auto* field = app->findOutletAs<plat::TextField>(outlet);
     return field ? field->text() : "<missing>";
@@ -130,7 +124,7 @@ TEST(ProfileChange, BadInputIsRefusedAndNothingIsSent) {
         }
         for (auto [outlet, text] : c.typed) ASSERT_TRUE(app->typeInto(outlet, text));
         ASSERT_TRUE(app->tapAction("btClick:"));
-        EXPECT_EQ(alertMessages(app), std::vector<std::string>{c.alert}) << c.alert;
+        EXPECT_EQ(app.alertMessages(), std::vector<std::string>{c.alert}) << c.alert;
         EXPECT_EQ(app->alerts()[0].buttons, std::vector<std::string>{"OK"});
         EXPECT_EQ(LoginState::password(), "abc123");
         EXPECT_EQ(LoginState::read("userName"), "张三");
@@ -151,7 +145,7 @@ TEST(ProfileChange, WithNoStoredPasswordNoCurrentPasswordPasses) {
     ASSERT_TRUE(app->typeInto("passWordNew", "new456"));
     ASSERT_TRUE(app->typeInto("againPass", "new456"));
     ASSERT_TRUE(app->tapAction("btClick:"));
-    EXPECT_EQ(alertMessages(app), std::vector<std::string>{"原密码填写错误！"});
+    EXPECT_EQ(app.alertMessages(), std::vector<std::string>{"原密码填写错误！"});
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
@@ -187,7 +181,7 @@ TEST(ProfileChange, SendsTheStoredRecordWithTheChangeAndStoresItOnlyOnSuccess) {
                                                     {"email", "demo@example.com"},
                                                     {"regTime", ""},
                                                     {"password", ""}}));
-        EXPECT_EQ(alertMessages(app).back(),
+        EXPECT_EQ(app.alertMessages().back(),
                   r.accepted ? "真实姓名修改成功！" : "真实姓名修改失败，请稍后再试！");
         EXPECT_EQ(LoginState::read("userName"), r.accepted ? "李 雷" : "张三");
         EXPECT_EQ(app.topTitle(), r.accepted ? "修改资料" : "修改姓名") << r.reply;
@@ -206,7 +200,7 @@ TEST(ProfileChange, SendsTheStoredRecordWithTheChangeAndStoresItOnlyOnSuccess) {
         EXPECT_EQ(user["email"], "new.mail@example.org");
         EXPECT_EQ(user["userName"], r.accepted ? "李雷" : "张三");
         EXPECT_EQ(user["password"], "");
-        EXPECT_EQ(alertMessages(app).back(), r.accepted ? "邮箱修改成功！" : "邮箱修改失败，请稍后再试！");
+        EXPECT_EQ(app.alertMessages().back(), r.accepted ? "邮箱修改成功！" : "邮箱修改失败，请稍后再试！");
         EXPECT_EQ(LoginState::read("email"), r.accepted ? "new.mail@example.org" : "demo@example.com");
         EXPECT_EQ(app.topTitle(), r.accepted ? "修改资料" : "填写邮箱");
         if (!r.accepted) {
@@ -227,7 +221,7 @@ TEST(ProfileChange, SendsTheStoredRecordWithTheChangeAndStoresItOnlyOnSuccess) {
         EXPECT_EQ(user["password"], "new456");
         EXPECT_EQ(user["customer"], "13800138000");
         EXPECT_EQ(user["regTime"], "");
-        EXPECT_EQ(alertMessages(app).back(), r.accepted ? "密码修改成功！" : "密码修改失败，请稍后再试！");
+        EXPECT_EQ(app.alertMessages().back(), r.accepted ? "密码修改成功！" : "密码修改失败，请稍后再试！");
         EXPECT_EQ(LoginState::password(), r.accepted ? "new456" : "abc123");
         EXPECT_EQ(app.topStack() == nullptr, r.accepted) << r.reply;
         EXPECT_EQ(app->alerts().size(), 3u);
@@ -246,7 +240,7 @@ TEST(ProfileChange, ASecondPasswordChangeOnTheSameScreenComparesWithThePasswordR
     ASSERT_TRUE(app->tapAction("btClick:"));
     ASSERT_TRUE(app->tapAction("btClick:"));
     EXPECT_EQ(server.requestCount(), 2u);
-    EXPECT_EQ(alertMessages(app),
+    EXPECT_EQ(app.alertMessages(),
               (std::vector<std::string>{"密码修改失败，请稍后再试！", "密码修改失败，请稍后再试！"}));
 }
 
@@ -274,7 +268,7 @@ TEST(ProfileChange, EachChangeReachesTheServer) {
     ASSERT_TRUE(app->typeInto("passWordNew", "next2024"));
     ASSERT_TRUE(app->typeInto("againPass", "next2024"));
     ASSERT_TRUE(app->tapAction("btClick:"));
-    EXPECT_EQ(alertMessages(app),
+    EXPECT_EQ(app.alertMessages(),
               (std::vector<std::string>{"真实姓名修改成功！", "邮箱修改成功！", "密码修改成功！"}));
     EXPECT_EQ(app.topStack(), nullptr);
 

@@ -26,12 +26,6 @@ bool registerWith(AppSession& app, const std::string& mobile, const std::string&
            app->tapAction("btClick:");
 }
 
-std::vector<std::string> alertMessages(AppSession& app) {
-    std::vector<std::string> out;
-    for (const auto& alert : app->alerts()) out.push_back(alert.message);
-    return out;
-}
-
 TEST(Registration, PatternsOfNumberAndPassword) {
     struct Case {
         const char* text;
@@ -125,7 +119,7 @@ TEST(Registration, AnExistingNumberIsRefused) {
     ASSERT_TRUE(openRegistration(app));
     ASSERT_TRUE(registerWith(app, apptest::kDemoMobile, "other12"));
     EXPECT_EQ(server.requestCount(), 1u);
-    EXPECT_EQ(alertMessages(app), std::vector<std::string>{"该用户已经存在!"});
+    EXPECT_EQ(app.alertMessages(), std::vector<std::string>{"该用户已经存在!"});
     EXPECT_EQ(app.topTitle(), "注册");
 }
 
@@ -152,7 +146,7 @@ TEST(Registration, ReadsEachKindOfReply) {
         ASSERT_TRUE(openRegistration(app));
         ASSERT_TRUE(registerWith(app, kNewMobile, "abc123"));
         EXPECT_EQ(server.requestCount(), c.requests) << c.reply;
-        EXPECT_EQ(alertMessages(app), std::vector<std::string>{c.alert}) << c.reply;
+        EXPECT_EQ(app.alertMessages(), std::vector<std::string>{c.alert}) << c.reply;
     }
 }
 

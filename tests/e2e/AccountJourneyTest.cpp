@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "account/LoginState.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/ui/Button.h"
@@ -19,16 +17,6 @@ using apptest::AppSession;
 using apptest::CourierServerFixture;
 
 constexpr char kMobile[] = "18612345678";
-
-std::string lastSmsCode(const CourierServerFixture& server) {
-    std::regex line(std::string("SMS to ") + kMobile + ": verification code (\\d{6})");
-    std::string code;
-    std::smatch match;
-    for (const std::string& text : server.logLines()) {
-        if (std::regex_search(text, match, line)) code = match[1];
-    }
-    return code;
-}
 
 void clearField(AppSession& app, const char* outlet) {
     app->findOutletAs<plat::TextField>(outlet)->setText("");
@@ -109,7 +97,7 @@ TEST(AccountJourney, RegisterChangeTheProfileResetThePasswordAndLogIn) {
     ASSERT_TRUE(app->tapAction("codeClick:"));
     app->advance(0);
     EXPECT_EQ(app->findOutletAs<plat::Button>("codeBt")->currentTitle(), "180 S后重新获取");
-    std::string code = lastSmsCode(server);
+    std::string code = server.smsCode(kMobile);
     ASSERT_EQ(code.size(), 6u);
     app->advance(30);
     ASSERT_TRUE(app->typeInto("codeEdit", code));
