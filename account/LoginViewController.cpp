@@ -1,11 +1,12 @@
 #include "account/LoginViewController.h"
 
+#include "account/ForgetViewController.h"
 #include "account/LoginState.h"
+#include "account/RegisterViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 
@@ -79,13 +80,13 @@ void LoginViewController::mcallback(const std::string& reply) {
 
 void LoginViewController::forgetClick(plat::Control&) {
     if (auto* stack = navigationController()) {
-        stack->pushViewController(std::make_shared<PlaceholderViewController>("忘记密码"), true);
+        stack->pushViewController(std::make_shared<ForgetViewController>(), true);
     }
 }
 
 void LoginViewController::regist() {
     if (auto* stack = navigationController()) {
-        stack->pushViewController(std::make_shared<PlaceholderViewController>("注册"), true);
+        stack->pushViewController(std::make_shared<RegisterViewController>(), true);
     }
 }
 

@@ -3,7 +3,9 @@
 #include "account/ComplainViewController.h"
 #include "account/LoginState.h"
 #include "account/LoginViewController.h"
+#include "account/MaterialViewController.h"
 #include "account/MyDetailViewController.h"
+#include "account/PasswordViewController.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -16,6 +18,8 @@
 PLAT_REGISTER_CLASS(MyViewController)
 
 namespace {
+constexpr long kProfileRow = 3;
+constexpr long kPasswordRow = 4;
 constexpr long kLogOutRow = 5;
 
 std::shared_ptr<plat::NavigationController> newStack(std::shared_ptr<plat::ViewController> screen) {
@@ -92,6 +96,10 @@ std::optional<plat::IndexPath> MyViewController::willSelectRowAtIndexPath(plat::
     } else if (indexPath.row == kLogOutRow) {
         LoginState::clear();
         screen = std::make_shared<LoginViewController>();
+    } else if (indexPath.row == kProfileRow) {
+        screen = std::make_shared<MaterialViewController>();
+    } else if (indexPath.row == kPasswordRow) {
+        screen = std::make_shared<PasswordViewController>();
     } else {
         screen = indexPath.row == 2
                      ? std::shared_ptr<plat::ViewController>(std::make_shared<ComplainViewController>())

@@ -64,6 +64,16 @@ std::vector<std::string> CourierServerFixture::logLines() const {
     return log_;
 }
 
+std::string CourierServerFixture::smsCode(const std::string& mobile) const {
+    const std::string prefix = "SMS to " + mobile + ": verification code ";
+    std::string code;
+    for (const std::string& line : logLines()) {
+        std::size_t at = line.find(prefix);
+        if (at != std::string::npos) code = line.substr(at + prefix.size(), 6);
+    }
+    return code;
+}
+
 CannedServer::CannedServer(std::string body)
     : http_(std::make_unique<httplib::Server>()), body_(std::move(body)) {
     // One request per connection, so that stopping never waits for an idle connection to time out.
@@ -157,6 +167,12 @@ bool AppSession::openLoginFromMeTab() { return selectTab(1) && harness_.tapActio
 bool AppSession::logIn(const std::string& mobile, const std::string& password) {
     bool typed = harness_.typeInto("nameEdit", mobile) && harness_.typeInto("passEdit", password);
     return typed && harness_.tapAction("lgIn:");
+}
+
+std::vector<std::string> AppSession::alertMessages() const {
+    std::vector<std::string> out;
+    for (const auto& alert : harness_.alerts()) out.push_back(alert.message);
+    return out;
 }
 
 }  // namespace apptest

@@ -36,6 +36,8 @@ class CourierServerFixture {
     // The server's own log lines so far.
     std::vector<std::string> logLines() const;
     std::size_t requestCount() const { return logLines().size(); }
+    // The last SMS code the server wrote to its log for the number, "" when none.
+    std::string smsCode(const std::string& mobile) const;
 
   private:
     std::unique_ptr<courier::CourierServer> server_;
@@ -88,6 +90,8 @@ class AppSession {
     bool openLoginFromMeTab();
     // Types into the login screen and taps its button.
     bool logIn(const std::string& mobile, const std::string& password);
+    // The messages of every alert shown so far, oldest first.
+    std::vector<std::string> alertMessages() const;
 
   private:
     plat::uitest::Harness harness_;

@@ -1,0 +1,101 @@
+#include "account/RegisterViewController.h"
+
+#include "account/AccountForm.h"
+#include "account/LoginViewController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/ReplyJson.h"
+#include "shell/ScreenWidth.h"
+
+PLAT_REGISTER_CLASS(RegisterViewController)
+
+namespace {
+constexpr char kServiceCode[] = "AppUser";
+// The server's answer to "query" for a number with no account.
+constexpr char kNoAccountCode[] = "8004";
+constexpr char kFailed[] = "注册失败！";
+}  // namespace
+
+RegisterViewController::RegisterViewController() {
+    bindOutlet("nameEdit", nameEdit_);
+    bindOutlet("passwEdit", passwEdit_);
+    bindAction("btClick:", [this](plat::Control& sender) { btClick(sender); });
+}
+
+bool RegisterViewController::isTel(const std::string& text) { return AccountForm::isTel(text); }
+
+bool RegisterViewController::isPassword(const std::string& text) { return AccountForm::isPassword(text); }
+
+void RegisterViewController::viewDidLoad() {
+    CurViewController::viewDidLoad();
+    appUser_ = std::make_shared<AppUser>();
+    appUserReq_ = std::make_shared<AppUserReq>();
+    ScreenWidth::fit(*view());
+    CustomBarButtonItem::setNewTitle(navigationItem(), "注册");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+}
+
+void RegisterViewController::btClick(plat::Control&) {
+    mobile_ = nameEdit_ ? nameEdit_->text() : "";
+    password_ = passwEdit_ ? passwEdit_->text() : "";
+    if (!isTel(mobile_)) {
+        AccountForm::showAlert("手机号码格式错误!");
+        return;
+    }
+    if (!isPassword(password_)) {
+        AccountForm::showAlert("请填写6-12位由字母和数字组成的密码！");
+        return;
+    }
+    sendStep("query");
+}
+
+void RegisterViewController::reg() {
+    std::string regTime = plat::DateFormatter("yyyy-MM-dd|HH:mm:ss").format(plat::Clock::seconds());
+    appUser_->regTime = regTime;
+    sendStep("add");
+}
+
+void RegisterViewController::sendStep(const std::string& step) {
+    appUserReq_->opType = step;
+    step_ = step;
+    appUser_->customer = mobile_;
+    appUser_->mobile = mobile_;
+    appUser_->password = password_;
+    appUserReq_->appUser = appUser_;
+    AccountForm::send(*mpubfun_, *kxcurl_, *appUserReq_, kServiceCode);
+}
+
+void RegisterViewController::mcallback(const std::string& reply) {
+    ReplyJson::Json object = ReplyJson::parse(reply);
+    if (step_.empty()) return;
+    if (AccountForm::transferFailed(reply)) {
+        AccountForm::showAlert(kFailed);
+        return;
+    }
+    if (step_ == "query") {
+        if (plat::Json::text(object, "code") == kNoAccountCode) {
+            reg();
+        } else {
+            AccountForm::showAlert("该用户已经存在!");
+        }
+        return;
+    }
+    if (ReplyJson::textOrEmpty(object, "message") != "成功") {
+        AccountForm::showAlert(kFailed);
+        return;
+    }
+    AccountForm::showAlert("注册成功，正在跳转登录页面...");
+    auto login = std::make_shared<LoginViewController>();
+    login->setTellString(mobile_);
+    if (auto* stack = navigationController()) stack->pushViewController(login, true);
+}
+
+void RegisterViewController::back() {
+    if (auto* stack = navigationController()) stack->popViewControllerAnimated(true);
+}
