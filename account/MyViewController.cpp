@@ -3,6 +3,7 @@
 #include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "account/MyDetailViewController.h"
+#include "parcel/AddressViewController.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -15,6 +16,7 @@
 PLAT_REGISTER_CLASS(MyViewController)
 
 namespace {
+constexpr long kAddressRow = 1;
 constexpr long kLogOutRow = 5;
 
 std::shared_ptr<plat::NavigationController> newStack(std::shared_ptr<plat::ViewController> screen) {
@@ -88,6 +90,8 @@ std::optional<plat::IndexPath> MyViewController::willSelectRowAtIndexPath(plat::
     if (customer_.empty()) {
         SelfClosingAlert::show("您还未登录系统，请登录...", 1.0);
         screen = std::make_shared<LoginViewController>();
+    } else if (indexPath.row == kAddressRow) {
+        screen = std::make_shared<AddressViewController>();
     } else if (indexPath.row == kLogOutRow) {
         LoginState::clear();
         screen = std::make_shared<LoginViewController>();
