@@ -40,6 +40,7 @@ class SentViewController : public CurViewController, public PassValueDelegate {
     const std::string& orderNO() const { return orderNO_; }
     const std::shared_ptr<AppOrderReq>& appOrderReq() const { return appOrderReq_; }
     const LocateMe& locateMe() const { return locateMe_; }
+    const std::shared_ptr<plat::TextField>& nameField() const { return name_; }
 
     // The toggle shared by every send screen; clear when the app starts.
     static bool& pickerToggle();

@@ -233,7 +233,7 @@ TEST(SendParcel, AnAcceptedOrderIsStoredAnnouncedAndLeadsToTheOrderList) {
     EXPECT_EQ(send.app->alerts().size(), 1u);
 
     // The form keeps its values below the order list.
-    EXPECT_EQ(send.field("name").text(), "张 三");
+    EXPECT_EQ(send.screen->nameField()->text(), "张 三");
 }
 
 TEST(SendParcel, AnyOtherReplyStoresAndShowsNothing) {
