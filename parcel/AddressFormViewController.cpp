@@ -67,7 +67,9 @@ void AddressFormViewController::textFieldDidBeginEditing(plat::TextField& textFi
     KeyboardLift::begin(scrollview_.get(), *view(), textField.tag(), kLiftStep);
 }
 
-void AddressFormViewController::textFieldDidEndEditing(plat::TextField&) { KeyboardLift::end(*view(), kRestTop); }
+void AddressFormViewController::textFieldDidEndEditing(plat::TextField&) {
+    KeyboardLift::end(*view(), kRestTop);
+}
 
 void AddressFormViewController::readFields() {
     nameString_ = name_ ? name_->text() : "";
@@ -77,7 +79,9 @@ void AddressFormViewController::readFields() {
     std::erase(detailString_, ' ');
 }
 
-std::vector<std::string> AddressFormViewController::areaParts() const { return AreaField::parts(areaString_); }
+std::vector<std::string> AddressFormViewController::areaParts() const {
+    return AreaField::parts(areaString_);
+}
 
 bool AddressFormViewController::checkFields() {
     // An area typed by hand without its three parts could not be sent as province, city and county.
@@ -91,7 +95,8 @@ bool AddressFormViewController::checkFields() {
         return false;
     }
     if (!kxcurl_->connectedToNetwork()) {
-        std::make_shared<plat::AlertView>("温馨提示", "网络连接失败,请查看网络是否连接正常！", nullptr, "OK")->show();
+        std::make_shared<plat::AlertView>("温馨提示", "网络连接失败,请查看网络是否连接正常！", nullptr, "OK")
+            ->show();
         return false;
     }
     return true;

@@ -70,10 +70,9 @@ void AddressViewController::insert(const std::vector<const plat::Json::Value*>& 
     for (const plat::Json::Value* address : addresses) {
         auto field = [&](const char* name) { return ReplyJson::textOrEmpty(*address, name); };
         // A failed insert is not reported: the row is simply missing at the next read.
-        (void)SenderAddressTable::insert({field("linkMan"), field("tel"),
-                                          field("province") + " " + field("city") + " " + field("county"),
-                                          field("address"), field("flag"), field("id"), field("addressType"),
-                                          field("customer")});
+        (void)SenderAddressTable::insert(
+            {field("linkMan"), field("tel"), field("province") + " " + field("city") + " " + field("county"),
+             field("address"), field("flag"), field("id"), field("addressType"), field("customer")});
     }
 }
 

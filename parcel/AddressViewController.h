@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "parcel/SenderAddressTable.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
-#include "platform/foundation/Json.h"
 #include "service/SenderAddressBookReq.h"
 #include "shell/CurViewController.h"
 

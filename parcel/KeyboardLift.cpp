@@ -13,8 +13,8 @@ void KeyboardLift::prepare(plat::ScrollView& scrollView) {
 
 long KeyboardLift::lift(long tag, double step, double viewTop, double screenHeight) {
     // Every figure is cut to whole points first; the fifth is cut toward zero.
-    return static_cast<long>(std::trunc(static_cast<double>(tag) * step)) + static_cast<long>(std::trunc(viewTop)) -
-           static_cast<long>(std::trunc(screenHeight)) / 5;
+    return static_cast<long>(std::trunc(static_cast<double>(tag) * step)) +
+           static_cast<long>(std::trunc(viewTop)) - static_cast<long>(std::trunc(screenHeight)) / 5;
 }
 
 void KeyboardLift::begin(plat::ScrollView* scrollView, plat::View& view, long tag, double step) {

@@ -22,8 +22,8 @@ std::vector<SenderAddressRow> addresses(const std::optional<kxDB::Rows>& rows) {
 }  // namespace
 
 SenderAddressRow SenderAddressRow::fromRow(const kxDB::Row& row) {
-    return {columnText(row, "linkMan"), columnText(row, "tell"), columnText(row, "area"),
-            columnText(row, "detail"),  columnText(row, "flag"), columnText(row, "num"),
+    return {columnText(row, "linkMan"), columnText(row, "tell"),    columnText(row, "area"),
+            columnText(row, "detail"),  columnText(row, "flag"),    columnText(row, "num"),
             columnText(row, "type"),    columnText(row, "customer")};
 }
 
@@ -41,8 +41,8 @@ std::optional<std::vector<SenderAddressRow>> SenderAddressTable::defaults(const 
 }
 
 bool SenderAddressTable::hasAny(const std::string& customer, const std::string& type) {
-    auto rows =
-        kxDB::mkxDb().getdata("select * from senderaddress where customer = ? and type = ?", {customer, type});
+    auto rows = kxDB::mkxDb().getdata("select * from senderaddress where customer = ? and type = ?",
+                                      {customer, type});
     return rows && !rows->empty();
 }
 

@@ -101,8 +101,9 @@ TEST(MeTab, LoggedInRowsOpenTheirScreensAndLeaveNoRowSelected) {
         AppSession app;
         logInAs("c-1", "n");
         // With an address kept locally the address book asks the server nothing.
-        ASSERT_TRUE(kxDB::mkxDb().execBySql(
-            "insert into senderaddress (linkMan, flag, num, type, customer) values ('a', '1', 'n1', '寄件人', 'c-1')"));
+        ASSERT_TRUE(
+            kxDB::mkxDb().execBySql("insert into senderaddress (linkMan, flag, num, type, customer) values "
+                                    "('a', '1', 'n1', '寄件人', 'c-1')"));
         ASSERT_TRUE(app.selectTab(1));
         ASSERT_TRUE(app->tapRow(0, row, "tableView"));
         EXPECT_EQ(app.topTitle(), titles[row]);

@@ -42,7 +42,8 @@ struct SendScreen {
         EXPECT_NE(screen, nullptr);
     }
     plat::TextField& field(const char* outlet) { return *app->findOutletAs<plat::TextField>(outlet); }
-    void fill(const std::string& name, const std::string& tel, const std::string& area, const std::string& detail) {
+    void fill(const std::string& name, const std::string& tel, const std::string& area,
+              const std::string& detail) {
         field("name").setText(name);
         field("tel").setText(tel);
         field("address").setText(area);
@@ -67,8 +68,8 @@ void addSenderRow(const char* linkMan, const char* flag, const char* type = "寄
     ASSERT_TRUE(kxDB::mkxDb().execBySql(
         "insert into senderaddress (linkMan, tell, area, detail, flag, num, type, customer) "
         "values (?, ?, ?, ?, ?, ?, ?, ?)",
-        {linkMan, std::string("13912345678"), std::string("广东省 深圳市 南山区"), std::string("科技南路") + linkMan,
-         flag, std::string("n-") + linkMan, type, customer}));
+        {linkMan, std::string("13912345678"), std::string("广东省 深圳市 南山区"),
+         std::string("科技南路") + linkMan, flag, std::string("n-") + linkMan, type, customer}));
 }
 
 TEST(SendParcel, OpensWithItsTitleAndTheFormTab) {
@@ -83,13 +84,15 @@ TEST(SendParcel, OpensWithItsTitleAndTheFormTab) {
     ASSERT_TRUE(send.app->tapAction("tel:"));
     EXPECT_TRUE(send.app->findOutlet("onLineView")->isHidden());
     EXPECT_FALSE(send.app->findOutlet("telView")->isHidden());
-    EXPECT_EQ(send.app->findOutletAs<plat::ImageView>("telBC")->image()->name(), "Bund.bundle/images/blue.png");
+    EXPECT_EQ(send.app->findOutletAs<plat::ImageView>("telBC")->image()->name(),
+              "Bund.bundle/images/blue.png");
     EXPECT_EQ(send.app->findOutletAs<plat::ImageView>("onLineBc")->image()->name(),
               "Bund.bundle/images/textview_line.png");
     ASSERT_TRUE(send.app->tapAction("onLine:"));
     EXPECT_FALSE(send.app->findOutlet("onLineView")->isHidden());
     EXPECT_TRUE(send.app->findOutlet("telView")->isHidden());
-    EXPECT_EQ(send.app->findOutletAs<plat::ImageView>("onLineBc")->image()->name(), "Bund.bundle/images/blue.png");
+    EXPECT_EQ(send.app->findOutletAs<plat::ImageView>("onLineBc")->image()->name(),
+              "Bund.bundle/images/blue.png");
 
     ASSERT_TRUE(send.app->tapLeftBarButton());
     EXPECT_EQ(send.app.topStack(), nullptr);
@@ -149,9 +152,10 @@ TEST(SendParcel, MobileNumbersStartWith13_15Or18) {
     struct {
         const char* text;
         bool ok;
-    } cases[] = {{"13012345678", true},  {"15012345678", true},  {"18012345678", true}, {"12012345678", false},
-                 {"14012345678", false}, {"16012345678", false}, {"17012345678", false}, {"19012345678", false},
-                 {"1301234567", false},  {"130123456789", false}, {"1301234567a", false}, {" 13012345678", false}};
+    } cases[] = {{"13012345678", true},   {"15012345678", true},  {"18012345678", true},
+                 {"12012345678", false},  {"14012345678", false}, {"16012345678", false},
+                 {"17012345678", false},  {"19012345678", false}, {"1301234567", false},
+                 {"130123456789", false}, {"1301234567a", false}, {" 13012345678", false}};
     for (auto& c : cases) EXPECT_EQ(MobileNumber::isTel(c.text), c.ok) << c.text;
 }
 
@@ -237,7 +241,8 @@ TEST(SendParcel, AnAcceptedOrderIsStoredAnnouncedAndLeadsToTheOrderList) {
 }
 
 TEST(SendParcel, AnyOtherReplyStoresAndShowsNothing) {
-    for (const char* reply : {R"({"code":"8004","message":"用户不存在"})", "not json", R"({"code":"1000"})"}) {
+    for (const char* reply :
+         {R"({"code":"8004","message":"用户不存在"})", "not json", R"({"code":"1000"})"}) {
         CannedServer server(reply);
         SendScreen send;
         send.fill("张三", "13912345678", "广东省 深圳市 南山区", "科技南路18号");
@@ -281,7 +286,8 @@ TEST(SendParcel, KeyboardLiftCutsEveryFigureToWholePoints) {
         double top;
         double height;
         long lift;
-    } cases[] = {{2, 64, 568, 11}, {1, 64, 568, -19}, {4, 64.9, 568, 71}, {3, 64, 569.9, 41}, {3, 64, 570, 40}, {0, -5, 480, -101}};
+    } cases[] = {{2, 64, 568, 11},   {1, 64, 568, -19}, {4, 64.9, 568, 71},
+                 {3, 64, 569.9, 41}, {3, 64, 570, 40},  {0, -5, 480, -101}};
     for (auto& c : cases) EXPECT_EQ(KeyboardLift::lift(c.tag, 30, c.top, c.height), c.lift) << c.tag;
 }
 
@@ -306,7 +312,8 @@ TEST(SendParcel, ThePickerOpensOnEveryOtherBeginOfTheAreaFieldAcrossScreens) {
     }
     SendScreen next;
     ASSERT_TRUE(next.app->tapOutlet("address"));
-    opened.push_back(dynamic_cast<ChooseAreaViewController*>(next.app.topStack()->topViewController()) != nullptr);
+    opened.push_back(dynamic_cast<ChooseAreaViewController*>(next.app.topStack()->topViewController()) !=
+                     nullptr);
     EXPECT_EQ(opened, (std::vector<bool>{true, false, true, false}));
     SentViewController::pickerToggle() = false;
 }

@@ -14,11 +14,11 @@
 #include "parcel/ModifyAddressViewController.h"
 #include "parcel/SenderAddressParams.h"
 #include "platform/ui/Switch.h"
-#include "shell/ChooseAreaViewController.h"
 #include "platform/ui/TextField.h"
 #include "service/PubFunction.h"
 #include "service/ServiceSettings.h"
 #include "service/kxDB.h"
+#include "shell/ChooseAreaViewController.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {
@@ -66,7 +66,8 @@ struct Book {
         EXPECT_NE(list, nullptr);
     }
     plat::TextField& field(const char* outlet) { return *app->findOutletAs<plat::TextField>(outlet); }
-    void fill(const std::string& name, const std::string& tell, const std::string& area, const std::string& detail) {
+    void fill(const std::string& name, const std::string& tell, const std::string& area,
+              const std::string& detail) {
         field("name").setText(name);
         field("tell").setText(tell);
         field("area").setText(area);
@@ -149,11 +150,13 @@ TEST(SenderAddressBook, ServerAddressesAreStoredLastFirstAndReadBackFromTheTable
     // The query of the load stored the rows, so the first appearance found them.
     ASSERT_EQ(server.requestCount(), 1u);
     auto query = params(server.lastParams());
-    EXPECT_EQ(query, nlohmann::json::parse(R"({"customer":"13800138000","opType":"query","phoneKey":")" +
-                                           PubFunction::mpubFun().getRandnum() + R"(","addressBooks":null})"));
+    EXPECT_EQ(query,
+              nlohmann::json::parse(R"({"customer":"13800138000","opType":"query","phoneKey":")" +
+                                    PubFunction::mpubFun().getRandnum() + R"(","addressBooks":null})"));
     auto rows = localRows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], (Row{"C", "13933333333", "上海市 上海市 浦东新区", "路3", "0", "c", "寄件人", kCustomer}));
+    EXPECT_EQ(rows[0],
+              (Row{"C", "13933333333", "上海市 上海市 浦东新区", "路3", "0", "c", "寄件人", kCustomer}));
     EXPECT_EQ(rows[1][0], "B");
     EXPECT_EQ(rows[2][0], "A");
     EXPECT_EQ(book.shownNames(), (std::vector<std::string>{"B", "C", "A"}));
@@ -207,8 +210,8 @@ TEST(SenderAddressBook, TheFirstAddressIsTheDefaultAndTravelsAsAnArrayOfOne) {
     std::string id = address["id"];
     EXPECT_TRUE(id.size() == 20 || id.size() == 21) << id;
 
-    EXPECT_EQ(localRows(),
-              (std::vector<Row>{{"张 三", "13912345678", "广东省 深圳市 南山区", "科技南路18号", "1", id, "寄件人", kCustomer}}));
+    EXPECT_EQ(localRows(), (std::vector<Row>{{"张 三", "13912345678", "广东省 深圳市 南山区", "科技南路18号",
+                                              "1", id, "寄件人", kCustomer}}));
     EXPECT_EQ(book.messages().back(), "地址添加成功!");
     EXPECT_EQ(book.app.topTitle(), "寄件地址");
     EXPECT_EQ(book.shownNames(), std::vector<std::string>{"张 三"});
@@ -222,9 +225,10 @@ TEST(SenderAddressBook, TheSplicedTextIsTheRequestWithAnArrayOfOneAddress) {
     address.id = "x/y";
     address.customer = "c 1";
     request.addressBooks = std::make_shared<AddressBook>(address);
-    EXPECT_EQ(SenderAddressParams::text(PubFunction::mpubFun(), request, address),
-              R"({"customer":"c1","opType":"del","phoneKey":"","addressBooks":[{"id":"x\/y","customer":"c1",)"
-              R"("linkMan":"","province":"","city":"","county":"","address":"","tel":"","flag":"1","addressType":""}]})");
+    EXPECT_EQ(
+        SenderAddressParams::text(PubFunction::mpubFun(), request, address),
+        R"({"customer":"c1","opType":"del","phoneKey":"","addressBooks":[{"id":"x\/y","customer":"c1",)"
+        R"("linkMan":"","province":"","city":"","county":"","address":"","tel":"","flag":"1","addressType":""}]})");
 }
 
 TEST(SenderAddressBook, AddChecksStopBeforeAnythingIsStoredOrSent) {
@@ -301,7 +305,8 @@ TEST(SenderAddressBook, ARefusedOrFailedAddLeavesTheLocalBookAsItWas) {
         book.openAdd(true);
         book.fill("丙", "13912345678", "广东省 深圳市 南山区", "路3");
         if (c.replies.empty()) {
-            ServiceSettings::set({"http://127.0.0.1:1", build_settings::kAppCode, build_settings::kDigestSecret});
+            ServiceSettings::set(
+                {"http://127.0.0.1:1", build_settings::kAppCode, build_settings::kDigestSecret});
         } else {
             server.queueBodies(c.replies);
         }
@@ -338,8 +343,8 @@ TEST(SenderAddressBook, SavingAnUnchangedAddressSendsItAgain) {
 
 TEST(SenderAddressBook, EditingKeepsOneDefault) {
     struct Case {
-        long row;       // shown defaults first: 0 is 乙 (the default), 1 is 甲
-        bool toggle;    // move the switch
+        long row;                           // shown defaults first: 0 is 乙 (the default), 1 is 甲
+        bool toggle;                        // move the switch
         std::vector<std::string> firstIds;  // ids of the flag-"0" request and then the edited address
         std::vector<std::string> flags;     // local flags of 甲 and 乙 afterwards
     } cases[] = {
