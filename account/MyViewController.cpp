@@ -6,6 +6,7 @@
 #include "account/MaterialViewController.h"
 #include "account/MyDetailViewController.h"
 #include "account/PasswordViewController.h"
+#include "parcel/AddressViewController.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -18,6 +19,7 @@
 PLAT_REGISTER_CLASS(MyViewController)
 
 namespace {
+constexpr long kAddressRow = 1;
 constexpr long kProfileRow = 3;
 constexpr long kPasswordRow = 4;
 constexpr long kLogOutRow = 5;
@@ -93,6 +95,8 @@ std::optional<plat::IndexPath> MyViewController::willSelectRowAtIndexPath(plat::
     if (customer_.empty()) {
         SelfClosingAlert::show("您还未登录系统，请登录...", 1.0);
         screen = std::make_shared<LoginViewController>();
+    } else if (indexPath.row == kAddressRow) {
+        screen = std::make_shared<AddressViewController>();
     } else if (indexPath.row == kLogOutRow) {
         LoginState::clear();
         screen = std::make_shared<LoginViewController>();

@@ -7,6 +7,7 @@
 #include "parcel/BillDetailViewController.h"
 #include "parcel/BillHistory.h"
 #include "parcel/MTTableViewCell.h"
+#include "parcel/SentViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
@@ -90,7 +91,7 @@ std::optional<plat::IndexPath> MTViewController::willSelectRowAtIndexPath(plat::
                 SelfClosingAlert::show("您还未登录系统，请登录...", 1.0);
                 screen = std::make_shared<LoginViewController>();
             } else {
-                screen = std::make_shared<PlaceholderViewController>("我要寄件");
+                screen = std::make_shared<SentViewController>();
             }
             break;
         case 2:

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "service/kxDB.h"
 #include "shell/SiteDetailTableViewCell.h"
 #include "shell/ToolsTableViewCell.h"
 #include "tests/apptest/AppTestKit.h"
@@ -99,6 +100,10 @@ TEST(MeTab, LoggedInRowsOpenTheirScreensAndLeaveNoRowSelected) {
     for (long row = 0; row < 5; ++row) {
         AppSession app;
         logInAs("c-1", "n");
+        // With an address kept locally the address book asks the server nothing.
+        ASSERT_TRUE(
+            kxDB::mkxDb().execBySql("insert into senderaddress (linkMan, flag, num, type, customer) values "
+                                    "('a', '1', 'n1', '寄件人', 'c-1')"));
         ASSERT_TRUE(app.selectTab(1));
         ASSERT_TRUE(app->tapRow(0, row, "tableView"));
         EXPECT_EQ(app.topTitle(), titles[row]);

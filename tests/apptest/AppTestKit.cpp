@@ -81,8 +81,13 @@ CannedServer::CannedServer(std::string body)
     http_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(mutex_);
         targets_.push_back(request.target);
-        params_ = request.get_param_value("params");
-        response.set_content(body_, "text/plain; charset=utf-8");
+        params_.push_back(request.get_param_value("params"));
+        std::string reply = body_;
+        if (!queued_.empty()) {
+            reply = std::move(queued_.front());
+            queued_.erase(queued_.begin());
+        }
+        response.set_content(reply, "text/plain; charset=utf-8");
     });
     int port = http_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { http_->listen_after_bind(); });
@@ -102,6 +107,11 @@ void CannedServer::setBody(std::string body) {
     body_ = std::move(body);
 }
 
+void CannedServer::queueBodies(std::vector<std::string> bodies) {
+    std::lock_guard lock(mutex_);
+    queued_ = std::move(bodies);
+}
+
 std::size_t CannedServer::requestCount() const {
     std::lock_guard lock(mutex_);
     return targets_.size();
@@ -113,6 +123,11 @@ std::string CannedServer::lastTarget() const {
 }
 
 std::string CannedServer::lastParams() const {
+    std::lock_guard lock(mutex_);
+    return params_.empty() ? std::string() : params_.back();
+}
+
+std::vector<std::string> CannedServer::allParams() const {
     std::lock_guard lock(mutex_);
     return params_;
 }

@@ -53,19 +53,24 @@ class CannedServer {
     CannedServer& operator=(const CannedServer&) = delete;
 
     void setBody(std::string body);
+    // Replies for the next requests, one each in order; the body answers the requests after them.
+    void queueBodies(std::vector<std::string> bodies);
     std::size_t requestCount() const;
     // The request's path and query as received.
     std::string lastTarget() const;
     // The JSON text of the last request (its "params", unescaped).
     std::string lastParams() const;
+    // The JSON texts of every request so far, oldest first.
+    std::vector<std::string> allParams() const;
 
   private:
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
     mutable std::mutex mutex_;
     std::string body_;
+    std::vector<std::string> queued_;
     std::vector<std::string> targets_;
-    std::string params_;
+    std::vector<std::string> params_;
 };
 
 // The app as a user starts it: launched from its delegate class in a harness with fresh folders, a

@@ -1,0 +1,154 @@
+#include "parcel/AddressFormViewController.h"
+
+#include <algorithm>
+
+#include "account/LoginState.h"
+#include "parcel/AreaField.h"
+#include "parcel/KeyboardLift.h"
+#include "parcel/MobileNumber.h"
+#include "parcel/SenderAddressParams.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/ReplyJson.h"
+#include "shell/ScreenWidth.h"
+
+namespace {
+constexpr double kLiftStep = 30;
+constexpr double kRestTop = 64;
+constexpr char kService[] = "SenderAddressBook";
+constexpr char kSuccess[] = "成功";
+}  // namespace
+
+AddressFormViewController::AddressFormViewController() {
+    bindOutlet("name", name_);
+    bindOutlet("tell", tell_);
+    bindOutlet("area", area_);
+    bindOutlet("detail", detail_);
+    bindOutlet("scrollview", scrollview_);
+    bindAction("chooseArea:", [this](plat::Control& sender) { chooseArea(sender); });
+    bindAction("doBegin:", [this](plat::Control& sender) { doBegin(sender); });
+}
+
+void AddressFormViewController::loadForm(const std::string& title) {
+    ScreenWidth::fit(*view());
+    request_ = std::make_shared<SenderAddressBookReq>();
+    CustomBarButtonItem::setNewTitle(navigationItem(), title);
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    if (scrollview_) KeyboardLift::prepare(*scrollview_);
+    customer_ = LoginState::read(LoginState::kCustomer);
+    pkey_ = mpubfun_->getRandnum();
+}
+
+void AddressFormViewController::back() {
+    if (auto* stack = navigationController()) stack->popViewControllerAnimated(true);
+}
+
+void AddressFormViewController::popToList() { back(); }
+
+void AddressFormViewController::doBegin(plat::Control&) {
+    AreaField::beginEditing(pickerToggle(), *this, navigationController());
+}
+
+void AddressFormViewController::passValue(const std::string& value) {
+    if (area_) area_->setText(value);
+}
+
+void AddressFormViewController::chooseArea(plat::Control&) {
+    locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& address) {
+        if (area_) area_->setText(address.areaText());
+        if (detail_) detail_->setText(address.street);
+    });
+}
+
+void AddressFormViewController::textFieldDidBeginEditing(plat::TextField& textField) {
+    KeyboardLift::begin(scrollview_.get(), *view(), textField.tag(), kLiftStep);
+}
+
+void AddressFormViewController::textFieldDidEndEditing(plat::TextField&) {
+    KeyboardLift::end(*view(), kRestTop);
+}
+
+void AddressFormViewController::readFields() {
+    nameString_ = name_ ? name_->text() : "";
+    tellString_ = tell_ ? tell_->text() : "";
+    areaString_ = area_ ? area_->text() : "";
+    detailString_ = detail_ ? detail_->text() : "";
+    std::erase(detailString_, ' ');
+}
+
+std::vector<std::string> AddressFormViewController::areaParts() const {
+    return AreaField::parts(areaString_);
+}
+
+bool AddressFormViewController::checkFields() {
+    // An area typed by hand without its three parts could not be sent as province, city and county.
+    bool areaComplete = AreaField::isComplete(areaParts());
+    if (nameString_.empty() || areaString_.empty() || detailString_.empty() || !areaComplete) {
+        showAlert("请填写必填数据!");
+        return false;
+    }
+    if (!MobileNumber::isTel(tellString_)) {
+        showAlert("手机号码格式错误!");
+        return false;
+    }
+    if (!kxcurl_->connectedToNetwork()) {
+        std::make_shared<plat::AlertView>("温馨提示", "网络连接失败,请查看网络是否连接正常！", nullptr, "OK")
+            ->show();
+        return false;
+    }
+    return true;
+}
+
+SenderAddressRow AddressFormViewController::fieldsRow() const {
+    return {nameString_, tellString_, areaString_, detailString_, flag_, num_, type_, customer_};
+}
+
+AddressBook AddressFormViewController::newAddress() const {
+    AddressBook address;
+    address.customer = customer_;
+    address.addressType = type_;
+    return address;
+}
+
+AddressBook AddressFormViewController::fieldsAddress() const {
+    std::vector<std::string> parts = areaParts();
+    AddressBook address = newAddress();
+    address.linkMan = nameString_;
+    address.province = parts[0];
+    address.city = parts[1];
+    address.county = parts[2];
+    address.address = detailString_;
+    address.tel = tellString_;
+    address.flag = flag_;
+    address.id = num_;
+    return address;
+}
+
+AddressFormViewController::Outcome AddressFormViewController::send(const std::string& state,
+                                                                   const std::string& operation,
+                                                                   const AddressBook& address) {
+    opType_ = state;
+    request_->customer = customer_;
+    request_->opType = operation;
+    request_->phoneKey = pkey_;
+    request_->addressBooks = std::make_shared<AddressBook>(address);
+    std::string params = SenderAddressParams::text(*mpubfun_, *request_, address);
+    // Nothing sent: the save cannot go on, and the client has nothing to report either.
+    if (params.empty()) return Outcome::NoReply;
+    replyAccepted_.reset();
+    kxcurl_->getHtml(mpubfun_->encodeURL(params, kService));
+    if (!replyAccepted_) return Outcome::NoReply;
+    return *replyAccepted_ ? Outcome::Accepted : Outcome::Refused;
+}
+
+void AddressFormViewController::mcallback(const std::string& reply) {
+    ReplyJson::Json object = ReplyJson::parse(reply);
+    replyAccepted_ = ReplyJson::textOrEmpty(object, "message") == kSuccess;
+}
+
+void AddressFormViewController::showAlert(std::string message) {
+    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
+}

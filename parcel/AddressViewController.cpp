@@ -1,0 +1,113 @@
+#include "parcel/AddressViewController.h"
+
+#include "account/LoginState.h"
+#include "parcel/AddAddressViewController.h"
+#include "parcel/AddressTableViewCell.h"
+#include "parcel/ModifyAddressViewController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/ReplyJson.h"
+#include "shell/ScreenWidth.h"
+
+PLAT_REGISTER_CLASS(AddressViewController)
+
+AddressViewController::AddressViewController() {
+    bindOutlet("tableView", tableView_);
+    bindAction("add:", [this](plat::Control& sender) { add(sender); });
+}
+
+void AddressViewController::viewDidLoad() {
+    CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
+    customer_ = LoginState::read(LoginState::kCustomer);
+    pkey_ = mpubfun_->getRandnum();
+    request_ = std::make_shared<SenderAddressBookReq>();
+    CustomBarButtonItem::setNewTitle(navigationItem(), "寄件地址");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    getData();
+}
+
+void AddressViewController::viewDidAppear(bool animated) {
+    CurViewController::viewDidAppear(animated);
+    getData();
+}
+
+bool AddressViewController::findAll() {
+    items_ = SenderAddressTable::ofCustomer(customer_);
+    // An empty book shows an empty list, not the rows of an address deleted meanwhile.
+    if (tableView_) tableView_->reloadData();
+    return !items_.empty();
+}
+
+void AddressViewController::getData() {
+    if (findAll()) return;
+    request_->phoneKey = pkey_;
+    request_->opType = "query";
+    request_->customer = customer_;
+    std::string json = mpubfun_->stringFormObject(*request_);
+    if (json.empty()) return;
+    kxcurl_->getHtml(mpubfun_->encodeURL(json, "SenderAddressBook"));
+}
+
+void AddressViewController::mcallback(const std::string& reply) {
+    ReplyJson::Json object = ReplyJson::parse(reply);
+    const ReplyJson::Json& data = plat::Json::rows(object, "data");
+    if (data.empty()) {
+        std::make_shared<plat::AlertView>("", "暂无数据!", nullptr, "OK")->show();
+        return;
+    }
+    std::vector<const plat::Json::Value*> addresses;
+    for (auto it = data.rbegin(); it != data.rend(); ++it) addresses.push_back(&*it);
+    insert(addresses);
+    findAll();
+}
+
+void AddressViewController::insert(const std::vector<const plat::Json::Value*>& addresses) {
+    for (const plat::Json::Value* address : addresses) {
+        auto field = [&](const char* name) { return ReplyJson::textOrEmpty(*address, name); };
+        // A failed insert is not reported: the row is simply missing at the next read.
+        (void)SenderAddressTable::insert(
+            {field("linkMan"), field("tel"), field("province") + " " + field("city") + " " + field("county"),
+             field("address"), field("flag"), field("id"), field("addressType"), field("customer")});
+    }
+}
+
+std::shared_ptr<plat::TableViewCell> AddressViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.registerNib(AddressTableViewCell::kIdentifier, AddressTableViewCell::kIdentifier);
+    auto cell = std::dynamic_pointer_cast<AddressTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(AddressTableViewCell::kIdentifier));
+    if (!cell) return std::make_shared<plat::TableViewCell>();
+    const SenderAddressRow& row = items_.at(static_cast<std::size_t>(indexPath.row));
+    if (cell->mr()) cell->mr()->setHidden(row.flag != "1");
+    if (cell->name()) cell->name()->setText(row.linkMan);
+    if (cell->tel()) cell->tel()->setText(row.tell);
+    if (cell->address()) cell->address()->setText(row.area + " " + row.detail);
+    return cell;
+}
+
+std::optional<plat::IndexPath> AddressViewController::willSelectRowAtIndexPath(
+    plat::TableView&, const plat::IndexPath& indexPath) {
+    auto edit = std::make_shared<ModifyAddressViewController>();
+    edit->setRow(items_.at(static_cast<std::size_t>(indexPath.row)));
+    if (auto* stack = navigationController()) stack->pushViewController(edit, true);
+    if (indexPath.row == 0) return std::nullopt;
+    return indexPath;
+}
+
+void AddressViewController::didSelectRowAtIndexPath(plat::TableView& tableView,
+                                                    const plat::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+}
+
+void AddressViewController::add(plat::Control&) {
+    if (auto* stack = navigationController()) {
+        stack->pushViewController(std::make_shared<AddAddressViewController>(), true);
+    }
+}
+
+void AddressViewController::back() { dismissViewControllerAnimated(true); }

@@ -1,0 +1,19 @@
+#include "parcel/LocateMe.h"
+
+namespace {
+LocateMe::Engine& installedEngine() {
+    static LocateMe::Engine engine;
+    return engine;
+}
+}  // namespace
+
+LocateMe::Engine LocateMe::setEngine(Engine engine) {
+    Engine previous = std::move(installedEngine());
+    installedEngine() = std::move(engine);
+    return previous;
+}
+
+void LocateMe::start(plat::Size mapSize, Handler handler) {
+    session_.reset();
+    if (const Engine& engine = installedEngine()) session_ = engine(mapSize, std::move(handler));
+}

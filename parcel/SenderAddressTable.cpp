@@ -1,0 +1,96 @@
+#include "parcel/SenderAddressTable.h"
+
+#include <variant>
+
+namespace {
+
+std::string columnText(const kxDB::Row& row, const std::string& column) {
+    auto it = row.find(column);
+    if (it == row.end()) return {};
+    if (auto* text = std::get_if<std::string>(&it->second)) return *text;
+    if (auto* integer = std::get_if<std::int64_t>(&it->second)) return std::to_string(*integer);
+    return std::to_string(std::get<double>(it->second));
+}
+
+std::vector<SenderAddressRow> addresses(const std::optional<kxDB::Rows>& rows) {
+    std::vector<SenderAddressRow> out;
+    if (!rows) return out;
+    for (const kxDB::Row& row : *rows) out.push_back(SenderAddressRow::fromRow(row));
+    return out;
+}
+
+}  // namespace
+
+SenderAddressRow SenderAddressRow::fromRow(const kxDB::Row& row) {
+    return {columnText(row, "linkMan"), columnText(row, "tell"),    columnText(row, "area"),
+            columnText(row, "detail"),  columnText(row, "flag"),    columnText(row, "num"),
+            columnText(row, "type"),    columnText(row, "customer")};
+}
+
+std::vector<SenderAddressRow> SenderAddressTable::ofCustomer(const std::string& customer) {
+    return addresses(kxDB::mkxDb().getdata(
+        "select * from senderaddress where customer = ? order by flag desc, rowid", {customer}));
+}
+
+std::optional<std::vector<SenderAddressRow>> SenderAddressTable::defaults(const std::string& customer,
+                                                                          const std::string& type) {
+    auto rows = kxDB::mkxDb().getdata(
+        "select * from senderaddress where customer = ? and flag = ? and type = ?", {customer, "1", type});
+    if (!rows) return std::nullopt;
+    return addresses(rows);
+}
+
+bool SenderAddressTable::hasAny(const std::string& customer, const std::string& type) {
+    auto rows = kxDB::mkxDb().getdata("select * from senderaddress where customer = ? and type = ?",
+                                      {customer, type});
+    return rows && !rows->empty();
+}
+
+bool SenderAddressTable::hasDuplicate(const SenderAddressRow& address,
+                                      const std::optional<std::string>& exceptNum) {
+    std::string sql =
+        "select * from senderaddress where linkMan = ? and tell = ? and area = ? and detail = ? and type = ? "
+        "and customer = ?";
+    std::vector<kxDB::Value> values{address.linkMan, address.tell, address.area,
+                                    address.detail,  address.type, address.customer};
+    if (exceptNum) {
+        sql += " and ifnull(num, '') <> ?";
+        values.emplace_back(*exceptNum);
+    }
+    auto rows = kxDB::mkxDb().getdata(sql, values);
+    return rows && !rows->empty();
+}
+
+std::optional<SenderAddressRow> SenderAddressTable::byNum(const std::string& num) {
+    auto rows = addresses(kxDB::mkxDb().getdata("select * from senderaddress where num = ?", {num}));
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+bool SenderAddressTable::insert(const SenderAddressRow& row) {
+    return kxDB::mkxDb().execBySql(
+        "insert into senderaddress (linkMan, tell, area, detail, flag, num, type, customer) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?)",
+        {row.linkMan, row.tell, row.area, row.detail, row.flag, row.num, row.type, row.customer});
+}
+
+bool SenderAddressTable::update(const SenderAddressRow& row) {
+    return kxDB::mkxDb().execBySql(
+        "update senderaddress set flag = ?, linkMan = ?, tell = ?, area = ?, detail = ? where num = ?",
+        {row.flag, row.linkMan, row.tell, row.area, row.detail, row.num});
+}
+
+bool SenderAddressTable::remove(const std::string& num) {
+    return kxDB::mkxDb().execBySql("delete from senderaddress where num = ?", {num});
+}
+
+bool SenderAddressTable::clearDefaults(const std::string& customer, const std::string& type,
+                                       const std::optional<std::string>& exceptNum) {
+    std::string sql = "update senderaddress set flag = ? where customer = ? and type = ? and flag = ?";
+    std::vector<kxDB::Value> values{"0", customer, type, "1"};
+    if (exceptNum) {
+        sql += " and ifnull(num, '') <> ?";
+        values.emplace_back(*exceptNum);
+    }
+    return kxDB::mkxDb().execBySql(sql, values);
+}
