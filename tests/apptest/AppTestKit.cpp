@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "server/CourierServer.h"
 #include "service/ServiceSettings.h"
+#include "shell/UIGridViewCell.h"
 #include "shell/VRNTabBarViewController.h"
 
 namespace apptest {
@@ -145,6 +146,16 @@ bool AppSession::openLoginFromMeTab() { return selectTab(1) && harness_.tapActio
 bool AppSession::logIn(const std::string& mobile, const std::string& password) {
     bool typed = harness_.typeInto("nameEdit", mobile) && harness_.typeInto("passEdit", password);
     return typed && harness_.tapAction("lgIn:");
+}
+
+bool pickArea(plat::uitest::Harness& harness, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        plat::View* shown = harness.findText(name);
+        while (shown != nullptr && dynamic_cast<UIGridViewCell*>(shown) == nullptr)
+            shown = shown->superview();
+        if (shown == nullptr || !harness.tap(*shown)) return false;
+    }
+    return true;
 }
 
 }  // namespace apptest
