@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "parcel/ExpressAgingViewController.h"
-#include "parcel/ToolsViewController.h"
-#include "platform/foundation/Url.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "shell/ChooseAreaViewController.h"
@@ -33,11 +31,6 @@ struct AgingScreen {
     }
     bool query() { return app->tapAction("onclick:"); }
     std::string result() { return screen->result()->text(); }
-    std::vector<std::string> alertMessages() {
-        std::vector<std::string> out;
-        for (const auto& alert : app->alerts()) out.push_back(alert.message);
-        return out;
-    }
 
     CannedServer server;
     AppSession app;
