@@ -23,6 +23,8 @@ void BillHistory::insertBillcode(const std::string& billcode) {
                                   {billcode, now});
 }
 
-void BillHistory::record(const std::string& billcode) {
-    if (findByBillcode(billcode)) insertBillcode(billcode);
+bool BillHistory::record(const std::string& billcode) {
+    if (!findByBillcode(billcode)) return false;
+    insertBillcode(billcode);
+    return true;
 }

@@ -13,6 +13,6 @@ class BillHistory {
     static bool findByBillcode(const std::string& billcode);
     // Adds a row with the number and the current local time, "yyyy-MM-dd HH:mm:ss".
     static void insertBillcode(const std::string& billcode);
-    // Records the number unless the history already holds it.
-    static void record(const std::string& billcode);
+    // Records the number unless the history already holds it; true when it was new.
+    static bool record(const std::string& billcode);
 };

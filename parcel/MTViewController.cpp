@@ -6,8 +6,11 @@
 #include "account/LoginViewController.h"
 #include "parcel/BillDetailViewController.h"
 #include "parcel/BillHistory.h"
+#include "parcel/FindBillViewController.h"
 #include "parcel/MTTableViewCell.h"
 #include "parcel/SentViewController.h"
+#include "parcel/ToolsViewController.h"
+#include "parcel/WaybillScan.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
@@ -84,7 +87,7 @@ std::optional<plat::IndexPath> MTViewController::willSelectRowAtIndexPath(plat::
     std::shared_ptr<plat::ViewController> screen;
     switch (indexPath.section) {
         case 0:
-            screen = std::make_shared<PlaceholderViewController>("我要查件");
+            screen = std::make_shared<FindBillViewController>();
             break;
         case 1:
             if (customer_.empty()) {
@@ -98,7 +101,7 @@ std::optional<plat::IndexPath> MTViewController::willSelectRowAtIndexPath(plat::
             screen = std::make_shared<PlaceholderViewController>("附近网点");
             break;
         default:
-            screen = std::make_shared<PlaceholderViewController>("工具");
+            screen = std::make_shared<ToolsViewController>();
             break;
     }
     stack->setViewControllers({screen});
@@ -133,19 +136,9 @@ bool MTViewController::textFieldShouldReturn(plat::TextField& textField) {
     return true;
 }
 
-void MTViewController::scanClick(plat::Control&) {
-    auto reader = std::make_shared<plat::BarcodeReaderController>();
-    reader->setReaderDelegate(this);
-    reader->scanner().setConfig(plat::Symbology::I25, plat::ScannerConfig::Enable, 0);
-    presentModalViewController(reader, true);
-}
+void MTViewController::scanClick(plat::Control&) { WaybillScan::present(*this, this); }
 
 void MTViewController::didFinishPickingMediaWithInfo(plat::BarcodeReaderController& reader,
                                                      const plat::ReaderInfo& info) {
-    if (info.symbols.empty()) return;
-    if (billcode_) billcode_->setText(info.symbols.front().data);
-    reader.dismissModalViewControllerAnimated(true);
-    std::string number = billcode_ ? billcode_->text() : info.symbols.front().data;
-    BillHistory::record(number);
-    presentTrace(number);
+    if (auto scanned = WaybillScan::take(reader, info, billcode_.get())) presentTrace(scanned->number);
 }

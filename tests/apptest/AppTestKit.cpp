@@ -10,6 +10,7 @@
 #include "platform/ui/Window.h"
 #include "server/CourierServer.h"
 #include "service/ServiceSettings.h"
+#include "shell/UIGridViewCell.h"
 #include "shell/VRNTabBarViewController.h"
 
 namespace apptest {
@@ -188,6 +189,16 @@ std::vector<std::string> AppSession::alertMessages() const {
     std::vector<std::string> out;
     for (const auto& alert : harness_.alerts()) out.push_back(alert.message);
     return out;
+}
+
+bool pickArea(plat::uitest::Harness& harness, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        plat::View* shown = harness.findText(name);
+        while (shown != nullptr && dynamic_cast<UIGridViewCell*>(shown) == nullptr)
+            shown = shown->superview();
+        if (shown == nullptr || !harness.tap(*shown)) return false;
+    }
+    return true;
 }
 
 }  // namespace apptest

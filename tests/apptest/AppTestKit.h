@@ -102,4 +102,8 @@ class AppSession {
     plat::uitest::Harness harness_;
 };
 
+// In the area picker on top, taps the grid cells that show the names, one level after the other
+// ("广东", "深圳", "南山区"). False as soon as a name is not shown or cannot be tapped.
+bool pickArea(plat::uitest::Harness& harness, const std::vector<std::string>& names);
+
 }  // namespace apptest

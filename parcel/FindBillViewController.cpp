@@ -1,0 +1,120 @@
+#include "parcel/FindBillViewController.h"
+
+#include "parcel/AreaText.h"
+#include "parcel/BillDetailViewController.h"
+#include "parcel/BillHistory.h"
+#include "parcel/WaybillScan.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/ScreenWidth.h"
+#include "shell/SimpleTableViewCell.h"
+
+PLAT_REGISTER_CLASS(FindBillViewController)
+
+namespace {
+constexpr char kNumberPrefix[] = "单号:";
+
+std::string textColumn(const kxDB::Row& row, const std::string& column) {
+    auto it = row.find(column);
+    if (it == row.end()) return {};
+    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
+    if (const auto* integer = std::get_if<std::int64_t>(&it->second)) return std::to_string(*integer);
+    return {};
+}
+}  // namespace
+
+FindBillViewController::FindBillViewController() {
+    bindOutlet("billcodeText", billcodeText_);
+    bindOutlet("tableView", tableView_);
+    bindAction("search:", [this](plat::Control& sender) { search(sender); });
+    bindAction("btclk:", [this](plat::Control& sender) { btclk(sender); });
+    bindAction("btClear:", [this](plat::Control& sender) { btClear(sender); });
+}
+
+void FindBillViewController::viewDidLoad() {
+    CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
+    CustomBarButtonItem::setNewTitle(navigationItem(), "我要查件");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    if (billcodeText_) billcodeText_->setPlaceholderColor(plat::Color::white());
+    findAllBillcode();
+}
+
+void FindBillViewController::findAllBillcode() {
+    // A failed read shows an empty list.
+    items_ = kxDB::mkxDb().getdata("select * from billhistory").value_or(kxDB::Rows{});
+    if (tableView_) tableView_->reloadData();
+}
+
+void FindBillViewController::clear() {
+    (void)kxDB::mkxDb().execBySql("delete from billhistory");
+    if (tableView_) tableView_->reloadData();
+}
+
+void FindBillViewController::search(plat::Control&) {
+    std::string number = billcodeText_ ? billcodeText_->text() : "";
+    if (!BillHistory::isMailNO(number)) {
+        std::make_shared<plat::AlertView>("", "请输入12位单号!", nullptr, "OK")->show();
+        return;
+    }
+    if (BillHistory::record(number)) findAllBillcode();
+    pushTrace(number);
+}
+
+void FindBillViewController::btclk(plat::Control&) { WaybillScan::present(*this, this); }
+
+void FindBillViewController::didFinishPickingMediaWithInfo(plat::BarcodeReaderController& reader,
+                                                           const plat::ReaderInfo& info) {
+    auto scanned = WaybillScan::take(reader, info, billcodeText_.get());
+    if (!scanned) return;
+    if (scanned->recorded) findAllBillcode();
+    pushTrace(scanned->number);
+}
+
+void FindBillViewController::btClear(plat::Control&) {
+    clear();
+    findAllBillcode();
+}
+
+void FindBillViewController::pushTrace(const std::string& number) {
+    auto trace = std::make_shared<BillDetailViewController>();
+    trace->setBillcode(number);
+    if (auto* stack = navigationController()) stack->pushViewController(trace, true);
+}
+
+void FindBillViewController::back() { dismissViewControllerAnimated(true); }
+
+long FindBillViewController::numberOfRowsInSection(plat::TableView&, long) {
+    return static_cast<long>(items_.size());
+}
+
+std::shared_ptr<plat::TableViewCell> FindBillViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.registerNib(SimpleTableViewCell::kIdentifier, SimpleTableViewCell::kIdentifier);
+    auto cell = std::dynamic_pointer_cast<SimpleTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(SimpleTableViewCell::kIdentifier));
+    if (!cell) return std::make_shared<plat::TableViewCell>();
+    const kxDB::Row& row = items_.at(static_cast<std::size_t>(indexPath.row));
+    if (cell->name()) cell->name()->setText(kNumberPrefix + textColumn(row, "billcode"));
+    if (cell->time()) cell->time()->setText(textColumn(row, "datetime"));
+    return cell;
+}
+
+std::optional<plat::IndexPath> FindBillViewController::willSelectRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    // The number is read back from the row as shown.
+    auto cell = std::dynamic_pointer_cast<SimpleTableViewCell>(tableView.cellForRowAtIndexPath(indexPath));
+    std::string shown = cell && cell->name() ? cell->name()->text() : "";
+    pushTrace(AreaText::withoutEvery(shown, kNumberPrefix));
+    if (indexPath.row == 0) return std::nullopt;
+    return indexPath;
+}
+
+void FindBillViewController::didSelectRowAtIndexPath(plat::TableView& tableView,
+                                                     const plat::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+}

@@ -1,0 +1,56 @@
+#include "parcel/SiteDetailViewController.h"
+
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/ScreenWidth.h"
+#include "shell/SiteDetailTableViewCell.h"
+
+PLAT_REGISTER_CLASS(SiteDetailViewController)
+
+SiteDetailViewController::SiteDetailViewController() { bindOutlet("tableView", tableView_); }
+
+void SiteDetailViewController::viewDidLoad() {
+    CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
+    CustomBarButtonItem::setNewTitle(navigationItem(), "服务网点");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    items_ = {
+        {{"Title", "网点名称:"}, {"Value", siteName_}}, {{"Title", "联系电话:"}, {"Value", tellString_}},
+        {{"Title", "派送范围:"}, {"Value", ""}},        {{"Title", "不派送范围:"}, {"Value", ""}},
+        {{"Title", "特殊服务:"}, {"Value", ""}},        {{"Title", "备注:"}, {"Value", ""}},
+    };
+}
+
+void SiteDetailViewController::back() {
+    if (auto* stack = navigationController()) stack->popViewControllerAnimated(true);
+}
+
+long SiteDetailViewController::numberOfRowsInSection(plat::TableView&, long) {
+    return static_cast<long>(items_.size());
+}
+
+std::shared_ptr<plat::TableViewCell> SiteDetailViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.registerNib(SiteDetailTableViewCell::kIdentifier, SiteDetailTableViewCell::kIdentifier);
+    auto cell = std::dynamic_pointer_cast<SiteDetailTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(SiteDetailTableViewCell::kIdentifier));
+    if (!cell) return std::make_shared<plat::TableViewCell>();
+    const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
+    if (cell->title()) cell->title()->setText(item.at("Title"));
+    if (cell->value()) cell->value()->setText(item.at("Value"));
+    return cell;
+}
+
+std::optional<plat::IndexPath> SiteDetailViewController::willSelectRowAtIndexPath(
+    plat::TableView&, const plat::IndexPath& indexPath) {
+    if (indexPath.row == 0) return std::nullopt;
+    return indexPath;
+}
+
+void SiteDetailViewController::didSelectRowAtIndexPath(plat::TableView& tableView,
+                                                       const plat::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+}

@@ -1,0 +1,130 @@
+#include "parcel/SiteSearchViewController.h"
+
+#include "parcel/AreaText.h"
+#include "parcel/SiteDetailViewController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/ChooseAreaViewController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/ScreenWidth.h"
+#include "shell/SimpleTableViewCell.h"
+
+PLAT_REGISTER_CLASS(SiteSearchViewController)
+
+namespace {
+constexpr char kSuccessCode[] = "1000";
+
+// Main thread only, like every screen.
+bool pickerOpenedLast = false;
+
+void showAlert(std::string message) {
+    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
+}
+}  // namespace
+
+bool SiteSearchViewController::pickerToggle() { return pickerOpenedLast; }
+
+void SiteSearchViewController::resetPickerToggle() { pickerOpenedLast = false; }
+
+SiteSearchViewController::SiteSearchViewController() {
+    bindOutlet("areaEdit", areaEdit_);
+    bindOutlet("tableView", tableView_);
+    bindAction("doBegin:", [this](plat::Control& sender) { doBegin(sender); });
+    bindAction("onClick:", [this](plat::Control& sender) { onClick(sender); });
+}
+
+void SiteSearchViewController::viewDidLoad() {
+    CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
+    siteQueryReq_ = std::make_shared<SiteQueryReq>();
+    CustomBarButtonItem::setNewTitle(navigationItem(), "服务网点");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    if (areaEdit_) areaEdit_->setPlaceholderColor(plat::Color::white());
+}
+
+void SiteSearchViewController::back() {
+    if (auto* stack = navigationController()) stack->popViewControllerAnimated(true);
+    dismissViewControllerAnimated(true);
+}
+
+void SiteSearchViewController::doBegin(plat::Control&) {
+    if (pickerOpenedLast) {
+        pickerOpenedLast = false;
+        return;
+    }
+    auto picker = std::make_shared<ChooseAreaViewController>();
+    picker->setDelegate(this);
+    if (auto* stack = navigationController()) stack->pushViewController(picker, true);
+    pickerOpenedLast = true;
+    if (areaEdit_) areaEdit_->resignFirstResponder();
+}
+
+void SiteSearchViewController::passValue(const std::string& value) {
+    if (areaEdit_) areaEdit_->setText(value);
+}
+
+void SiteSearchViewController::onClick(plat::Control&) {
+    std::string area = areaEdit_ ? areaEdit_->text() : "";
+    auto parts = AreaText::parts(area);
+    // A typed area short of a county cannot be asked for: it counts as no area.
+    if (area.empty() || parts.size() < 3) {
+        showAlert("请选择地区!");
+        return;
+    }
+    siteQueryReq_->province = parts[0];
+    siteQueryReq_->city = parts[1];
+    siteQueryReq_->county = parts[2];
+    siteQueryReq_->siteNo = "";
+    std::string json = mpubfun_->stringFormObject(*siteQueryReq_);
+    if (json.empty()) return;
+    kxcurl_->getHtml(mpubfun_->encodeURL(json, "SiteQuery"));
+}
+
+void SiteSearchViewController::mcallback(const std::string& reply) {
+    ReplyJson::Json object = ReplyJson::parse(reply);
+    if (plat::Json::text(object, "code") != kSuccessCode) {
+        showAlert("暂无数据！");
+        return;
+    }
+    // The server lists the sites oldest first; the newest is shown on top.
+    const ReplyJson::Json& data = plat::Json::rows(object, "data");
+    items_.assign(data.rbegin(), data.rend());
+    if (tableView_) tableView_->reloadData();
+    if (items_.empty()) showAlert("暂无数据！");
+}
+
+long SiteSearchViewController::numberOfRowsInSection(plat::TableView&, long) {
+    return static_cast<long>(items_.size());
+}
+
+std::shared_ptr<plat::TableViewCell> SiteSearchViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.registerNib(SimpleTableViewCell::kIdentifier, SimpleTableViewCell::kIdentifier);
+    auto cell = std::dynamic_pointer_cast<SimpleTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(SimpleTableViewCell::kIdentifier));
+    if (!cell) return std::make_shared<plat::TableViewCell>();
+    const ReplyJson::Json& site = items_.at(static_cast<std::size_t>(indexPath.row));
+    if (cell->name()) cell->name()->setText(ReplyJson::textOrEmpty(site, "siteName"));
+    return cell;
+}
+
+std::optional<plat::IndexPath> SiteSearchViewController::willSelectRowAtIndexPath(
+    plat::TableView&, const plat::IndexPath& indexPath) {
+    const ReplyJson::Json& site = items_.at(static_cast<std::size_t>(indexPath.row));
+    siteName_ = ReplyJson::textOrEmpty(site, "siteName");
+    tellString_ = ReplyJson::textOrEmpty(site, "tel");
+    auto detail = std::make_shared<SiteDetailViewController>();
+    detail->setTellString(tellString_);
+    detail->setSiteName(siteName_);
+    if (auto* stack = navigationController()) stack->pushViewController(detail, true);
+    if (indexPath.row == 0) return std::nullopt;
+    return indexPath;
+}
+
+void SiteSearchViewController::didSelectRowAtIndexPath(plat::TableView& tableView,
+                                                       const plat::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+}

@@ -1,0 +1,71 @@
+#include "parcel/ToolsViewController.h"
+
+#include "parcel/ContrabandViewController.h"
+#include "parcel/ExpressAgingViewController.h"
+#include "parcel/SiteSearchViewController.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/ScreenWidth.h"
+#include "shell/ToolsTableViewCell.h"
+
+PLAT_REGISTER_CLASS(ToolsViewController)
+
+ToolsViewController::ToolsViewController() { bindOutlet("tableView", tableView_); }
+
+void ToolsViewController::viewDidLoad() {
+    plat::ViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
+    CustomBarButtonItem::setNewTitle(navigationItem(), "工具");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    items_ = {
+        {{"Name", "禁运品"}, {"ImageName", "Bund.bundle/images/tools_contraband.png"}},
+        {{"Name", "服务网点"}, {"ImageName", "Bund.bundle/images/tools_network.png"}},
+        {{"Name", "时效查询"}, {"ImageName", "Bund.bundle/images/tools_aging.png"}},
+    };
+}
+
+void ToolsViewController::back() { dismissViewControllerAnimated(true); }
+
+long ToolsViewController::numberOfRowsInSection(plat::TableView&, long) {
+    return static_cast<long>(items_.size());
+}
+
+std::shared_ptr<plat::TableViewCell> ToolsViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.registerNib(ToolsTableViewCell::kIdentifier, ToolsTableViewCell::kIdentifier);
+    auto cell = std::dynamic_pointer_cast<ToolsTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(ToolsTableViewCell::kIdentifier));
+    if (!cell) return std::make_shared<plat::TableViewCell>();
+    const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
+    if (cell->imageName()) cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
+    if (cell->name()) cell->name()->setText(item.at("Name"));
+    return cell;
+}
+
+std::optional<plat::IndexPath> ToolsViewController::willSelectRowAtIndexPath(
+    plat::TableView&, const plat::IndexPath& indexPath) {
+    std::shared_ptr<plat::ViewController> screen;
+    switch (indexPath.row) {
+        case 0:
+            screen = std::make_shared<ContrabandViewController>();
+            break;
+        case 1:
+            screen = std::make_shared<SiteSearchViewController>();
+            break;
+        default:
+            screen = std::make_shared<ExpressAgingViewController>();
+            break;
+    }
+    if (auto* stack = navigationController()) stack->pushViewController(screen, true);
+    if (indexPath.row == 0) return std::nullopt;
+    return indexPath;
+}
+
+void ToolsViewController::didSelectRowAtIndexPath(plat::TableView& tableView,
+                                                  const plat::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+}
