@@ -3,6 +3,7 @@
 #include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "account/MyDetailViewController.h"
+#include "parcel/MyOrderViewController.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -91,6 +92,8 @@ std::optional<plat::IndexPath> MyViewController::willSelectRowAtIndexPath(plat::
     } else if (indexPath.row == kLogOutRow) {
         LoginState::clear();
         screen = std::make_shared<LoginViewController>();
+    } else if (indexPath.row == 0) {
+        screen = std::make_shared<MyOrderViewController>();
     } else {
         screen = std::make_shared<PlaceholderViewController>(
             items_.at(static_cast<std::size_t>(indexPath.row)).at("Name"));

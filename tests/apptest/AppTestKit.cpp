@@ -19,8 +19,14 @@ void pointAppAt(const std::string& baseUrl) {
 }
 }  // namespace
 
-CourierServerFixture::CourierServerFixture() {
+CourierServerFixture::CourierServerFixture() : CourierServerFixture(std::function<std::int64_t()>()) {}
+
+CourierServerFixture::CourierServerFixture(std::int64_t now)
+    : CourierServerFixture(std::function<std::int64_t()>([now] { return now; })) {}
+
+CourierServerFixture::CourierServerFixture(std::function<std::int64_t()> clock) {
     courier::ServerOptions options = courier::ServerOptions::fromBuildSettings();
+    options.clock = std::move(clock);
     options.host = "127.0.0.1";
     options.port = 0;
     options.reset = true;

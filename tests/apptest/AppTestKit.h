@@ -3,6 +3,8 @@
 // settings pointed at it), a server that answers every request with one fixed text (for replies the
 // real server never sends), and the app launched in the harness with a fresh login state.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +29,9 @@ inline constexpr char kDemoPassword[] = "abc123";
 class CourierServerFixture {
   public:
     CourierServerFixture();
+    // A server whose clock stands still at `now` (seconds since 1970), so that its demo data and the
+    // app's manual clock can be dated alike.
+    explicit CourierServerFixture(std::int64_t now);
     ~CourierServerFixture();
     CourierServerFixture(const CourierServerFixture&) = delete;
     CourierServerFixture& operator=(const CourierServerFixture&) = delete;
@@ -37,6 +42,8 @@ class CourierServerFixture {
     std::size_t requestCount() const { return logLines().size(); }
 
   private:
+    explicit CourierServerFixture(std::function<std::int64_t()> clock);
+
     std::unique_ptr<courier::CourierServer> server_;
     mutable std::mutex mutex_;
     std::vector<std::string> log_;
