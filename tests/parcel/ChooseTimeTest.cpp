@@ -14,7 +14,7 @@
 #include "shell/Cell.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
-#include "tests/foundation/ScopedTimeZone.h"
+#include "tests/parcel/StackOnPinnedDay.h"
 
 namespace {
 
@@ -39,22 +39,9 @@ std::string look(const Cell& cell) {
     return cell.label()->text() + mark;
 }
 
-class ChooseTimeTest : public ::testing::Test {
+class ChooseTimeTest : public StackOnPinnedDay {
   protected:
-    static Harness::Options options() {
-        Harness::Options o;
-        o.resources = QELK_BIN_DIR;
-        o.startTime = 1'425'520'800;  // 2015-03-05 10:00 in Shanghai
-        return o;
-    }
-
-    void SetUp() override {
-        auto tab = std::make_shared<ConViewController>(std::string());
-        harness_.show(tab);
-        stack_ = plat::NavigationController::withNavigationBarClass<Navbar>();
-        stack_->setViewControllers({opener_});
-        tab->presentViewController(stack_, true);
-    }
+    void SetUp() override { present(opener_); }
 
     std::shared_ptr<ChooseTimeViewController> open(const std::string& datetime) {
         auto picker = std::make_shared<ChooseTimeViewController>();
@@ -88,10 +75,7 @@ class ChooseTimeTest : public ::testing::Test {
 
     std::string title(ChooseTimeViewController& picker) { return picker.lab()->text(); }
 
-    ScopedTimeZone zone_{"Asia/Shanghai"};
-    Harness harness_{options()};
     std::shared_ptr<Opener> opener_ = std::make_shared<Opener>();
-    std::shared_ptr<plat::NavigationController> stack_;
 };
 
 using Row = std::vector<std::string>;

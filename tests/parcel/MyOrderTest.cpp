@@ -21,6 +21,7 @@
 #include "shell/Navbar.h"
 #include "tests/apptest/AppTestKit.h"
 #include "tests/foundation/ScopedTimeZone.h"
+#include "tests/parcel/StackOnPinnedDay.h"
 
 namespace {
 
@@ -57,23 +58,11 @@ std::string success(const json& data) {
     return json{{"code", "1000"}, {"message", "成功"}, {"data", data}}.dump();
 }
 
-class MyOrderTest : public ::testing::Test {
+class MyOrderTest : public StackOnPinnedDay {
   protected:
-    static Harness::Options options() {
-        Harness::Options o;
-        o.resources = QELK_BIN_DIR;
-        o.startTime = 1'425'520'800;  // 2015-03-05 10:00 in Shanghai
-        return o;
-    }
-
     void SetUp() override {
         LoginState::storeAfterLogin(plat::Json::Value{{"customer", kMe}, {"userName", "张三"}}, "pw");
-        auto tab = std::make_shared<ConViewController>(std::string());
-        harness_.show(tab);
-        stack_ = plat::NavigationController::withNavigationBarClass<Navbar>();
-        stack_->setViewControllers({screen_});
-        tab->presentViewController(stack_, true);
-        harness_.layout();
+        present(screen_);
     }
 
     void store(const Local& row) {
@@ -130,11 +119,8 @@ class MyOrderTest : public ::testing::Test {
         return out;
     }
 
-    ScopedTimeZone zone_{"Asia/Shanghai"};
-    Harness harness_{options()};
     apptest::CannedServer server_{R"({"code":"8006","message":"没有数据","data":[]})"};
     std::shared_ptr<MyOrderViewController> screen_ = std::make_shared<MyOrderViewController>();
-    std::shared_ptr<plat::NavigationController> stack_;
 };
 
 TEST_F(MyOrderTest, OpensOnTheLastThreeDaysWithNothingListedOrSent) {

@@ -13,6 +13,7 @@
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
 #include "shell/SiteDetailTableViewCell.h"
+#include "tests/parcel/StackOnPinnedDay.h"
 
 namespace {
 
@@ -22,18 +23,9 @@ using Pictures = std::array<std::string, 5>;
 const Pictures kFromInterfaceFile{"order_receive_1", "textview_line", "order_delivery_2", "textview_line",
                                   "order_sign_2"};
 
-class OrderDetailTest : public ::testing::Test {
+class OrderDetailTest : public StackOnPinnedDay {
   protected:
-    void SetUp() override {
-        Harness::Options options;
-        options.resources = QELK_BIN_DIR;
-        harness_ = std::make_unique<Harness>(options);
-        auto tab = std::make_shared<ConViewController>(std::string());
-        harness_->show(tab);
-        stack_ = plat::NavigationController::withNavigationBarClass<Navbar>();
-        stack_->setViewControllers({std::make_shared<ConViewController>(std::string())});
-        tab->presentViewController(stack_, true);
-    }
+    void SetUp() override { present(std::make_shared<ConViewController>(std::string())); }
 
     std::shared_ptr<OrderDetailViewController> push(std::optional<std::string> status,
                                                     std::optional<std::string> linkMan = "张三") {
@@ -44,7 +36,7 @@ class OrderDetailTest : public ::testing::Test {
         detail->setAddress("广东省 深圳市 南山区 科技南路18号");
         detail->setStatus(std::move(status));
         stack_->pushViewController(detail, true);
-        harness_->layout();
+        harness_.layout();
         return detail;
     }
 
@@ -61,9 +53,6 @@ class OrderDetailTest : public ::testing::Test {
         }
         return out;
     }
-
-    std::unique_ptr<Harness> harness_;
-    std::shared_ptr<plat::NavigationController> stack_;
 };
 
 TEST_F(OrderDetailTest, ProgressPicturesFollowTheStatus) {
@@ -82,7 +71,7 @@ TEST_F(OrderDetailTest, ProgressPicturesFollowTheStatus) {
     for (const Case& c : cases) {
         auto detail = push(c.status);
         EXPECT_EQ(pictures(*detail), c.expected) << c.status.value_or("(none)");
-        ASSERT_TRUE(harness_->tapLeftBarButton());
+        ASSERT_TRUE(harness_.tapLeftBarButton());
         EXPECT_EQ(stack_->viewControllers().size(), 1u);
     }
 }
@@ -90,7 +79,7 @@ TEST_F(OrderDetailTest, ProgressPicturesFollowTheStatus) {
 TEST_F(OrderDetailTest, FourRowsOfWhichTheFirstCannotBeSelected) {
     auto detail = push("配送中", std::nullopt);
     EXPECT_EQ(detail->navigationItem().titleView()->displayedText(), "订单详情");
-    plat::TableView* table = harness_->findTable("tableView");
+    plat::TableView* table = harness_.findTable("tableView");
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->numberOfRowsInSection(0), 4);
     EXPECT_EQ(detail->titleForHeaderInSection(*table, 0), " ");
@@ -111,9 +100,9 @@ TEST_F(OrderDetailTest, FourRowsOfWhichTheFirstCannotBeSelected) {
     // The sender's name was never given: its row has no value at all.
     EXPECT_EQ(detail->items()[1].count("Value"), 0u);
 
-    ASSERT_TRUE(harness_->tapRow(0, 0, "tableView"));
+    ASSERT_TRUE(harness_.tapRow(0, 0, "tableView"));
     EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
-    ASSERT_TRUE(harness_->tapRow(0, 2, "tableView"));
+    ASSERT_TRUE(harness_.tapRow(0, 2, "tableView"));
     EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
     EXPECT_EQ(stack_->topViewController(), detail.get());
 }
