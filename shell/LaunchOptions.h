@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the app: `qelk` opens the desktop window, `qelk --automation` runs headless under
-// the line-command driver, and `--size WxH` sets the screen size in points (320 x 568 by default).
+// the line-command driver, and `--size WxH` (or `--screen=WxH`) sets the screen size in points (320 x 568
+// by default). The window's own `--scale=N` and `--screenshot=PATH` are accepted and left to it.
 
 #include <optional>
 #include <string>
