@@ -7,11 +7,11 @@
 #include "account/MyDetailViewController.h"
 #include "account/PasswordViewController.h"
 #include "parcel/AddressViewController.h"
+#include "parcel/MyOrderViewController.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/Navbar.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
 #include "shell/ToolsTableViewCell.h"
@@ -19,7 +19,9 @@
 PLAT_REGISTER_CLASS(MyViewController)
 
 namespace {
+constexpr long kOrdersRow = 0;
 constexpr long kAddressRow = 1;
+constexpr long kComplaintRow = 2;
 constexpr long kProfileRow = 3;
 constexpr long kPasswordRow = 4;
 constexpr long kLogOutRow = 5;
@@ -100,16 +102,16 @@ std::optional<plat::IndexPath> MyViewController::willSelectRowAtIndexPath(plat::
     } else if (indexPath.row == kLogOutRow) {
         LoginState::clear();
         screen = std::make_shared<LoginViewController>();
+    } else if (indexPath.row == kOrdersRow) {
+        screen = std::make_shared<MyOrderViewController>();
     } else if (indexPath.row == kProfileRow) {
         screen = std::make_shared<MaterialViewController>();
     } else if (indexPath.row == kPasswordRow) {
         screen = std::make_shared<PasswordViewController>();
-    } else {
-        screen = indexPath.row == 2
-                     ? std::shared_ptr<plat::ViewController>(std::make_shared<ComplainViewController>())
-                     : std::make_shared<PlaceholderViewController>(
-                           items_.at(static_cast<std::size_t>(indexPath.row)).at("Name"));
+    } else if (indexPath.row == kComplaintRow) {
+        screen = std::make_shared<ComplainViewController>();
     }
+    if (!screen) return std::nullopt;
     presentViewController(newStack(std::move(screen)), true);
     if (indexPath.row == 0) return std::nullopt;
     return indexPath;

@@ -1,7 +1,8 @@
 #pragma once
-// A row of the sender address book (and of the order list): contact, phone, address, the default
-// mark and a status line. Every label is set from outside; its look comes from the interface file
-// named after the class, which is also its reuse identifier.
+// A sender-address row, also used for the order list: a name, a telephone number, an address line, the
+// default mark and a status word, all filled by the screen. Its look comes from the interface file named
+// after the class, which is also its reuse identifier. The status word starts hidden; only the order
+// list shows it.
 
 #include <memory>
 

@@ -29,8 +29,15 @@ void pointAppAtDefaults() {
 }
 }  // namespace
 
-CourierServerFixture::CourierServerFixture(std::string storeVersion) {
+CourierServerFixture::CourierServerFixture(std::string storeVersion)
+    : CourierServerFixture(std::function<std::int64_t()>(), std::move(storeVersion)) {}
+
+CourierServerFixture::CourierServerFixture(std::int64_t now)
+    : CourierServerFixture(std::function<std::int64_t()>([now] { return now; }), {}) {}
+
+CourierServerFixture::CourierServerFixture(std::function<std::int64_t()> clock, std::string storeVersion) {
     courier::ServerOptions options = courier::ServerOptions::fromBuildSettings();
+    if (clock) options.clock = std::move(clock);
     if (!storeVersion.empty()) options.storeVersion = std::move(storeVersion);
     options.host = "127.0.0.1";
     options.port = 0;

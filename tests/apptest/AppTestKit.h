@@ -3,6 +3,8 @@
 // settings pointed at it), a server that answers every request with one fixed text (for replies the
 // real server never sends), and the app launched in the harness with a fresh login state.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +30,9 @@ class CourierServerFixture {
   public:
     // storeVersion: the version its store lookup publishes ("" = the installed one).
     explicit CourierServerFixture(std::string storeVersion = {});
+    // A server whose clock stands still at `now` (seconds since 1970), so that its demo data and the
+    // app's manual clock can be dated alike.
+    explicit CourierServerFixture(std::int64_t now);
     ~CourierServerFixture();
     CourierServerFixture(const CourierServerFixture&) = delete;
     CourierServerFixture& operator=(const CourierServerFixture&) = delete;
@@ -40,6 +45,8 @@ class CourierServerFixture {
     std::string smsCode(const std::string& mobile) const;
 
   private:
+    CourierServerFixture(std::function<std::int64_t()> clock, std::string storeVersion);
+
     std::unique_ptr<courier::CourierServer> server_;
     mutable std::mutex mutex_;
     std::vector<std::string> log_;

@@ -1,0 +1,280 @@
+#include "parcel/MyOrderViewController.h"
+
+#include <string_view>
+#include <variant>
+
+#include "account/LoginState.h"
+#include "parcel/AddressTableViewCell.h"
+#include "parcel/ChooseTimeViewController.h"
+#include "parcel/OrderDetailViewController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "service/kxDB.h"
+#include "shell/CustomBarButtonItem.h"
+#include "shell/DateConvenience.h"
+#include "shell/ScreenWidth.h"
+
+PLAT_REGISTER_CLASS(MyOrderViewController)
+
+namespace {
+constexpr char kSuccessCode[] = "1000";
+constexpr char kListRequest[] = "order";
+constexpr char kDetailRequest[] = "detail";
+constexpr char kDay[] = "yyyy-MM-dd";
+
+std::string valueText(const kxDB::ColumnValue& value) {
+    if (auto* text = std::get_if<std::string>(&value)) return *text;
+    if (auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
+    return std::to_string(std::get<double>(value));
+}
+
+MyOrderViewController::Item toItem(const kxDB::Row& row) {
+    MyOrderViewController::Item item;
+    for (const auto& [column, value] : row) item.emplace(column, valueText(value));
+    return item;
+}
+
+std::optional<std::string> itemValue(const MyOrderViewController::Item& item, const std::string& key) {
+    auto it = item.find(key);
+    if (it == item.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string itemText(const MyOrderViewController::Item& item, const std::string& key) {
+    return itemValue(item, key).value_or("");
+}
+
+// The address book of an order, or an empty object when the order has none.
+const ReplyJson::Json& addressBook(const ReplyJson::Json& order) {
+    static const ReplyJson::Json none = ReplyJson::Json::object();
+    const ReplyJson::Json* book = ReplyJson::object(order, "addressBook");
+    return book ? *book : none;
+}
+
+// The members' texts joined by single blanks.
+std::string joined(const ReplyJson::Json& object, std::initializer_list<std::string_view> keys) {
+    std::string text;
+    bool first = true;
+    for (std::string_view key : keys) {
+        if (!first) text += ' ';
+        first = false;
+        text += ReplyJson::textOrEmpty(object, std::string(key));
+    }
+    return text;
+}
+}  // namespace
+
+MyOrderViewController::MyOrderViewController() {
+    bindOutlet("tableView", tableView_);
+    bindOutlet("stimeText", stimeText_);
+    bindOutlet("etimeText", etimeText_);
+    bindAction("chooseStime:", [this](plat::Control& sender) { chooseStime(sender); });
+    bindAction("chooseEtime:", [this](plat::Control& sender) { chooseEtime(sender); });
+    bindAction("onclick:", [this](plat::Control& sender) { onclick(sender); });
+}
+
+void MyOrderViewController::viewDidLoad() {
+    CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
+    apporderqueryreq_ = std::make_shared<AppOrderQueryReq>();
+    CustomBarButtonItem::setNewTitle(navigationItem(), "我的订单");
+    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
+                                               [this](plat::Control&) { back(); });
+    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+
+    const double now = plat::Clock::seconds();
+    const plat::DateFormatter day(kDay);
+    if (etimeText_) etimeText_->setText(day.format(now));
+    if (stimeText_) stimeText_->setText(day.format(DateConvenience::offsetDay(now, -3)));
+    customer_ = LoginState::read(LoginState::kCustomer);
+    pkey_ = mpubfun_->getRandnum();
+}
+
+void MyOrderViewController::back() { dismissViewControllerAnimated(true); }
+
+void MyOrderViewController::showAlert(std::string message) {
+    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
+}
+
+void MyOrderViewController::chooseStime(plat::Control&) { openDate("A", stimeText_); }
+
+void MyOrderViewController::chooseEtime(plat::Control&) { openDate("B", etimeText_); }
+
+void MyOrderViewController::openDate(const std::string& marker, const std::shared_ptr<plat::Label>& field) {
+    auto picker = std::make_shared<ChooseTimeViewController>();
+    picker->setDelegate(this);
+    picker->setDatetime(marker + (field ? field->text() : std::string()));
+    if (auto* stack = navigationController()) stack->pushViewController(picker, true);
+}
+
+void MyOrderViewController::passValue(const std::string& value) {
+    std::string date = value;
+    std::shared_ptr<plat::Label> field;
+    if (date.find('A') != std::string::npos) {
+        std::erase(date, 'A');
+        field = stimeText_;
+    } else {
+        std::erase(date, 'B');
+        field = etimeText_;
+    }
+    const plat::DateFormatter day(kDay);
+    // Only a real day replaces what the field shows.
+    if (auto parsed = day.parse(date); parsed && field) field->setText(day.format(*parsed));
+}
+
+std::int32_t MyOrderViewController::compareOneDay(const std::string& oneDay, const std::string& anotherDay) {
+    const plat::DateFormatter day(kDay);
+    const std::optional<double> one = day.parse(oneDay);
+    const std::optional<double> another = day.parse(anotherDay);
+    if (!one || !another) return 0;
+    if (*one > *another) return 1;
+    if (*one < *another) return -1;
+    return 0;
+}
+
+void MyOrderViewController::onclick(plat::Control&) {
+    const std::string start = stimeText_ ? stimeText_->text() : std::string();
+    const std::string end = etimeText_ ? etimeText_->text() : std::string();
+    if (compareOneDay(start, end) >= 1) {
+        showAlert("开始时间不能大于结束时间!");
+        return;
+    }
+    apporderqueryreq_->startDate = start;
+    apporderqueryreq_->endDate = end;
+    apporderqueryreq_->customer = customer_;
+    apporderqueryreq_->phoneKey = pkey_;
+    // A number left over from an opened detail would narrow the list to that one order.
+    apporderqueryreq_->orderno = "";
+    opType_ = kListRequest;
+    send();
+}
+
+void MyOrderViewController::send() {
+    std::string json = mpubfun_->stringFormObject(*apporderqueryreq_);
+    if (json.empty()) return;
+    kxcurl_->getHtml(mpubfun_->encodeURL(json, "AppOrderQuery"));
+}
+
+void MyOrderViewController::mcallback(const std::string& reply) {
+    ReplyJson::Json object = ReplyJson::parse(reply);
+    const bool success = plat::Json::text(object, "code") == kSuccessCode;
+    if (opType_ == kDetailRequest) {
+        pushDetail(success ? object : ReplyJson::Json::object());
+    } else if (opType_ == kListRequest) {
+        if (!success) {
+            findAll();
+            return;
+        }
+        const ReplyJson::Json& data = plat::Json::rows(object, "data");
+        orders_.assign(data.rbegin(), data.rend());
+        insert();
+    }
+}
+
+void MyOrderViewController::pushDetail(const ReplyJson::Json& reply) {
+    auto detail = std::make_shared<OrderDetailViewController>();
+    const ReplyJson::Json& data = plat::Json::rows(reply, "data");
+    // A success that holds no order is shown from the local row, as a failure is.
+    if (!data.empty() && data.front().is_object()) {
+        const ReplyJson::Json& order = data.front();
+        const ReplyJson::Json& book = addressBook(order);
+        detail->setOrderno(plat::Json::text(order, "orderno"));
+        detail->setStatus(plat::Json::text(order, "status"));
+        detail->setLinkMan(plat::Json::text(book, "linkMan"));
+        detail->setTel(plat::Json::text(book, "tel"));
+        detail->setAddress(joined(book, {"province", "city", "county", "address"}));
+    } else {
+        detail->setOrderno(itemValue(selectData_, "orderno"));
+        detail->setLinkMan(itemValue(selectData_, "name"));
+        detail->setTel(itemValue(selectData_, "tel"));
+        detail->setAddress(itemText(selectData_, "address") + " " + itemText(selectData_, "detail"));
+        detail->setStatus(itemValue(selectData_, "status"));
+    }
+    if (auto* stack = navigationController()) stack->pushViewController(detail, true);
+}
+
+void MyOrderViewController::insert() {
+    kxDB& db = kxDB::mkxDb();
+    for (const ReplyJson::Json& order : orders_) {
+        const std::string orderno = ReplyJson::textOrEmpty(order, "orderno");
+        const std::string customer = ReplyJson::textOrEmpty(order, "customer");
+        const std::string status = ReplyJson::textOrEmpty(order, "status");
+        const std::string datetime = ReplyJson::textOrEmpty(order, "datetime");
+        const ReplyJson::Json& book = addressBook(order);
+        const std::string area = joined(book, {"province", "city", "county"});
+
+        auto known =
+            db.getdata("select * from orderlist where customer=? and orderno=?", {customer, orderno});
+        // A failed statement is passed over: the list shows whatever the table holds.
+        if (known && !known->empty()) {
+            (void)db.execBySql("update orderlist set status=? where customer=? and orderno=?",
+                               {status, customer, orderno});
+        } else {
+            (void)db.execBySql(
+                "insert into orderlist (orderno, address, name, tel, detail, customer, status, datetime) "
+                "values (?, ?, ?, ?, ?, ?, ?, ?)",
+                {orderno, area, ReplyJson::textOrEmpty(book, "linkMan"), ReplyJson::textOrEmpty(book, "tel"),
+                 ReplyJson::textOrEmpty(book, "address"), customer, status, datetime});
+        }
+    }
+    findAll();
+}
+
+void MyOrderViewController::findAll() {
+    const std::string start = (stimeText_ ? stimeText_->text() : std::string()) + " 00:00:00";
+    const std::string end = (etimeText_ ? etimeText_->text() : std::string()) + " 23:59:59";
+    auto rows = kxDB::mkxDb().getdata(
+        "select * from orderlist where customer=? and datetime between ? and ? order by datetime desc",
+        {customer_, start, end});
+    rooms_.clear();
+    if (rows) {
+        for (const kxDB::Row& row : *rows) rooms_.push_back(toItem(row));
+    }
+    if (rooms_.empty()) {
+        showAlert("暂无数据！");
+        // Rows of an earlier range would read as orders of this one.
+        items_.clear();
+    } else {
+        items_ = rooms_;
+    }
+    if (tableView_) tableView_->reloadData();
+}
+
+std::shared_ptr<plat::TableViewCell> MyOrderViewController::cellForRowAtIndexPath(
+    plat::TableView& tableView, const plat::IndexPath& indexPath) {
+    tableView.registerNib(AddressTableViewCell::kIdentifier, AddressTableViewCell::kIdentifier);
+    auto cell = std::dynamic_pointer_cast<AddressTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(AddressTableViewCell::kIdentifier));
+    if (!cell) return std::make_shared<plat::TableViewCell>();
+    const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
+    if (cell->name()) cell->name()->setText("订单号:" + itemText(item, "orderno"));
+    if (cell->status()) {
+        cell->status()->setHidden(false);
+        const std::string status = itemText(item, "status");
+        cell->status()->setText(status.empty() ? "已接单" : status);
+    }
+    if (cell->address()) cell->address()->setText(itemText(item, "datetime"));
+    return cell;
+}
+
+std::optional<plat::IndexPath> MyOrderViewController::willSelectRowAtIndexPath(
+    plat::TableView&, const plat::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= items_.size()) return std::nullopt;
+    selectData_ = items_[row];
+    apporderqueryreq_->orderno = itemText(selectData_, "orderno");
+    apporderqueryreq_->customer = customer_;
+    apporderqueryreq_->phoneKey = pkey_;
+    opType_ = kDetailRequest;
+    send();
+    if (indexPath.row == 0) return std::nullopt;
+    return indexPath;
+}
+
+void MyOrderViewController::didSelectRowAtIndexPath(plat::TableView& tableView,
+                                                    const plat::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+}
