@@ -7,6 +7,7 @@
 #include "parcel/BillDetailViewController.h"
 #include "parcel/BillHistory.h"
 #include "parcel/MTTableViewCell.h"
+#include "parcel/NearbyLocationViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
@@ -94,7 +95,7 @@ std::optional<plat::IndexPath> MTViewController::willSelectRowAtIndexPath(plat::
             }
             break;
         case 2:
-            screen = std::make_shared<PlaceholderViewController>("附近网点");
+            screen = std::make_shared<NearbyLocationViewController>();
             break;
         default:
             screen = std::make_shared<PlaceholderViewController>("工具");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/map/LocationSource.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -17,6 +19,32 @@
 #endif
 
 namespace {
+
+#if defined(QELK_HAVE_AUTOMATION)
+// {"cmd":"fix","lat":..,"lng":..}: the location source reports a fix there; the work it starts (the
+// screens' searches and their answers) has run by the reply. "views": the map views that heard it.
+void addMapCommands(plat::AutomationDriver& driver) {
+    driver.addCommand("fix", [](plat::AutomationDriver&, const nlohmann::json& request) {
+        const auto lat = request.find("lat");
+        const auto lng = request.find("lng");
+        if (lat == request.end() || lng == request.end() || !lat->is_number() || !lng->is_number()) {
+            return plat::AutomationResult::failure("fix needs the numbers \"lat\" and \"lng\"");
+        }
+        const double latitude = lat->get<double>();
+        const double longitude = lng->get<double>();
+        if (latitude < -90 || latitude > 90 || longitude < -180 || longitude > 180) {
+            return plat::AutomationResult::failure("fix: lat must lie within ±90 and lng within ±180");
+        }
+        auto& source = plat::LocationSource::shared();
+        const std::size_t views = source.liveViewCount();
+        source.feed(latitude, longitude);
+        plat::RunLoop::main().drain();
+        nlohmann::ordered_json reply;
+        reply["views"] = views;
+        return plat::AutomationResult::success(reply);
+    });
+}
+#endif
 
 // Installs the application's main loop for the chosen mode; false (with a message) when this build
 // lacks the layer that mode needs.
@@ -58,12 +86,14 @@ int main(int argc, char** argv) {
 
     plat::Application::shared().setScreenSize(options->size);
     plat::AlertView::installAsAlertPresenter();
+    plat::LocationSource::shared().setFixedPosition(options->location);
 #if defined(QELK_HAVE_AUTOMATION)
     // The driver launches the app on its "launch" command, headless on a manual clock.
     if (options->automation) {
         plat::AutomationDriver driver(
             [] { return plat::ClassRegistry::createAs<plat::ApplicationDelegate>("AppDelegate"); },
             options->size);
+        addMapCommands(driver);
         return driver.runOnStandardStreams();
     }
 #endif

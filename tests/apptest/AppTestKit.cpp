@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "platform/foundation/CredentialStore.h"
+#include "platform/map/MapServices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "server/CourierServer.h"
@@ -38,11 +39,13 @@ CourierServerFixture::CourierServerFixture() {
     }
     server_->start();
     pointAppAt(server_->baseUrl());
+    plat::MapServices::setServiceUrl(server_->baseUrl() + "/map");
 }
 
 CourierServerFixture::~CourierServerFixture() {
     if (server_) server_->stop();
     ServiceSettings::set(ServiceSettings::defaults());
+    plat::MapServices::setServiceUrl("");
 }
 
 std::string CourierServerFixture::baseUrl() const { return server_ ? server_->baseUrl() : std::string(); }
