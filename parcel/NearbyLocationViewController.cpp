@@ -48,7 +48,8 @@ void NearbyLocationViewController::viewDidLoad() {
 
 void NearbyLocationViewController::back() { dismissViewControllerAnimated(true); }
 
-void NearbyLocationViewController::didUpdateUserLocation(plat::MapView&, const plat::UserLocation& userLocation,
+void NearbyLocationViewController::didUpdateUserLocation(plat::MapView&,
+                                                         const plat::UserLocation& userLocation,
                                                          bool updatingLocation) {
     const plat::Coordinate at = userLocation.coordinate();
     if (!updatingLocation || at.latitude == 0 || at.longitude == 0) return;

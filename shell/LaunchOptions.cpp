@@ -83,7 +83,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             }
             auto location = parseLocation(value);
             if (!location) {
-                error = "--location takes LAT,LNG in decimal degrees, such as 22.54,113.954, not \"" + value + "\"";
+                error = "--location takes LAT,LNG in decimal degrees, such as 22.54,113.954, not \"" + value +
+                        "\"";
                 return std::nullopt;
             }
             options.location = *location;

@@ -19,7 +19,8 @@ std::shared_ptr<LocateMe> LocateMe::start(plat::Size mapSize, Handler handler) {
     return locate;
 }
 
-void LocateMe::didUpdateUserLocation(plat::MapView&, const plat::UserLocation& userLocation, bool updatingLocation) {
+void LocateMe::didUpdateUserLocation(plat::MapView&, const plat::UserLocation& userLocation,
+                                     bool updatingLocation) {
     const plat::Coordinate at = userLocation.coordinate();
     if (!updatingLocation || at.latitude == 0 || at.longitude == 0) return;
     regRequest_.location = at;

@@ -37,7 +37,7 @@ class LocateMe : public plat::Object, public plat::MapViewDelegate, public plat:
         std::string province;
         std::string city;
         std::string district;
-        std::string street;            // the street of the street number
+        std::string street;  // the street of the street number
         std::string formattedAddress;
         // Province, city and district joined by single blanks, also when one of them is empty.
         std::string areaText() const { return province + " " + city + " " + district; }

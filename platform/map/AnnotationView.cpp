@@ -5,7 +5,9 @@
 namespace plat {
 
 AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier)
-    : View(Rect(0, 0, 16, 24)), annotation_(std::move(annotation)), reuseIdentifier_(std::move(reuseIdentifier)) {}
+    : View(Rect(0, 0, 16, 24)),
+      annotation_(std::move(annotation)),
+      reuseIdentifier_(std::move(reuseIdentifier)) {}
 
 void AnnotationView::setAnnotation(std::shared_ptr<Annotation> annotation) {
     annotation_ = std::move(annotation);
@@ -14,7 +16,9 @@ void AnnotationView::setAnnotation(std::shared_ptr<Annotation> annotation) {
 
 bool AnnotationView::isCalloutShown() const { return callout_ && callout_->superview() == this; }
 
-std::string AnnotationView::calloutText() const { return isCalloutShown() ? callout_->text() : std::string(); }
+std::string AnnotationView::calloutText() const {
+    return isCalloutShown() ? callout_->text() : std::string();
+}
 
 void AnnotationView::setCalloutShown(bool shown) {
     if (!shown || !annotation_) {

@@ -23,7 +23,9 @@ bool LocationManager::isAuthorized() {
            state().status == AuthorizationStatus::AuthorizedWhenInUse;
 }
 
-void LocationManager::requestAlwaysAuthorization() { request("always", AuthorizationStatus::AuthorizedAlways); }
+void LocationManager::requestAlwaysAuthorization() {
+    request("always", AuthorizationStatus::AuthorizedAlways);
+}
 
 void LocationManager::requestWhenInUseAuthorization() {
     request("whenInUse", AuthorizationStatus::AuthorizedWhenInUse);

@@ -93,7 +93,9 @@ std::shared_ptr<AnnotationView> MapView::makeView(const std::shared_ptr<Annotati
     return view;
 }
 
-void MapView::addAnnotation(std::shared_ptr<Annotation> annotation) { addAnnotations({std::move(annotation)}); }
+void MapView::addAnnotation(std::shared_ptr<Annotation> annotation) {
+    addAnnotations({std::move(annotation)});
+}
 
 void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
     for (const auto& annotation : annotations) {
@@ -106,7 +108,9 @@ void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& ann
     markNeedsLayout();
 }
 
-void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) { removeAnnotations({annotation}); }
+void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
+    removeAnnotations({annotation});
+}
 
 void MapView::removeAnnotations(std::vector<std::shared_ptr<Annotation>> annotations) {
     for (const auto& annotation : annotations) {
@@ -128,7 +132,8 @@ std::shared_ptr<AnnotationView> MapView::viewForAnnotation(const Annotation& ann
     return found == views_.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationViewWithIdentifier(const std::string& identifier) {
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationViewWithIdentifier(
+    const std::string& identifier) {
     auto pool = reusePool_.find(identifier);
     if (pool == reusePool_.end() || pool->second.empty()) return nullptr;
     auto view = pool->second.back();
@@ -151,12 +156,10 @@ void MapView::showAnnotations(const std::vector<std::shared_ptr<Annotation>>& an
         setCenterCoordinate(points.front(), animated);
         return;
     }
-    auto [minLat, maxLat] = std::minmax_element(points.begin(), points.end(), [](auto& a, auto& b) {
-        return a.latitude < b.latitude;
-    });
-    auto [minLng, maxLng] = std::minmax_element(points.begin(), points.end(), [](auto& a, auto& b) {
-        return a.longitude < b.longitude;
-    });
+    auto [minLat, maxLat] = std::minmax_element(points.begin(), points.end(),
+                                                [](auto& a, auto& b) { return a.latitude < b.latitude; });
+    auto [minLng, maxLng] = std::minmax_element(points.begin(), points.end(),
+                                                [](auto& a, auto& b) { return a.longitude < b.longitude; });
     const double latExtent = maxLat->latitude - minLat->latitude;
     const double lngExtent = maxLng->longitude - minLng->longitude;
     region_.center = {(minLat->latitude + maxLat->latitude) / 2, (minLng->longitude + maxLng->longitude) / 2};

@@ -63,7 +63,8 @@ class MapView : public View {
     // The view showing the annotation (the user location included); nullptr when it has none.
     std::shared_ptr<AnnotationView> viewForAnnotation(const Annotation& annotation) const;
     // A view of the pool that removed annotations left behind, or nullptr.
-    std::shared_ptr<AnnotationView> dequeueReusableAnnotationViewWithIdentifier(const std::string& identifier);
+    std::shared_ptr<AnnotationView> dequeueReusableAnnotationViewWithIdentifier(
+        const std::string& identifier);
 
     // --- the visible region -----------------------------------------------------------------------
     const MapRegion& region() const { return region_; }

@@ -17,7 +17,9 @@ std::string degrees(double value) {
     return text;
 }
 
-std::string textOf(const Json::Value& object, const char* key) { return Json::text(object, key).value_or(""); }
+std::string textOf(const Json::Value& object, const char* key) {
+    return Json::text(object, key).value_or("");
+}
 
 std::optional<double> numberOf(const Json::Value& object, const char* key) {
     const Json::Value* value = Json::member(object, key);
@@ -40,7 +42,8 @@ std::string SearchClient::query(const char* path, Coordinate at, int radius, boo
 }
 
 void SearchClient::reverseGeocode(const ReGeocodeRequest& request) {
-    const auto reply = HttpGet::text(query("/regeocode", request.location, request.radius, request.requireExtension));
+    const auto reply =
+        HttpGet::text(query("/regeocode", request.location, request.radius, request.requireExtension));
     std::optional<ReGeocode> address = reply ? readReGeocode(*reply) : std::nullopt;
     RunLoop::main().post([this, life = std::weak_ptr<char>(life_), request, address] {
         if (life.expired()) return;

@@ -108,8 +108,8 @@ TEST_F(MapKitTest, ReverseGeocodeAndPlaceSearchOverHttp) {
 
     ASSERT_EQ(recorder->placeLists.size(), 1u);
     const auto& places = recorder->placeLists[0];
-    EXPECT_EQ(namesOf(places),
-              (std::vector<std::string>{"鹭程快递南山科技园网点", "鹭程快递蛇口网点", "鹭程快递福田中心网点"}));
+    EXPECT_EQ(namesOf(places), (std::vector<std::string>{"鹭程快递南山科技园网点", "鹭程快递蛇口网点",
+                                                         "鹭程快递福田中心网点"}));
     EXPECT_EQ(places[0].address, "南山区科技南路18号");
     EXPECT_DOUBLE_EQ(places[0].location.latitude, 22.5405);
     EXPECT_DOUBLE_EQ(places[0].location.longitude, 113.9530);
@@ -289,8 +289,8 @@ TEST_F(MapKitTest, AnnotationsTheirViewsReuseAndTheVisibleRegion) {
     auto c = pin(22.7, 114.1);
     struct Giver : plat::Object, plat::MapViewDelegate {
         std::shared_ptr<plat::AnnotationView> next;
-        std::shared_ptr<plat::AnnotationView> viewForAnnotation(plat::MapView&,
-                                                                const std::shared_ptr<plat::Annotation>&) override {
+        std::shared_ptr<plat::AnnotationView> viewForAnnotation(
+            plat::MapView&, const std::shared_ptr<plat::Annotation>&) override {
             return next;
         }
     };
