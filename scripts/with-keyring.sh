@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# Runs a command beside a real, unlocked Secret Service keyring. Call it inside `dbus-run-session`.
+# Runs a command beside a real Secret Service (gnome-keyring) on the current session bus. Call it inside
+# `dbus-run-session`. The keyring's default collection is pointed at its in-memory session collection:
+# it is always unlocked, needs no password and asks for no prompt, so tests that start together never
+# race the creation of an on-disk keyring, and nothing outlives the run.
 set -euo pipefail
-own_home=""
-if [ -z "${QELK_KEYRING_HOME:-}" ]; then
-  own_home="$(mktemp -d)"
-fi
-export XDG_DATA_HOME="${QELK_KEYRING_HOME:-$own_home}"
-# The daemon only creates the login keyring (the default collection) for a non-empty password; the
-# keyring lives in a throwaway folder, so a fixed password is all it needs.
-eval "$(printf 'qelk-test-keyring' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
-# Finishes the daemon's start-up so the Secret Service name is on the bus before the command runs.
+keyring_home="$(mktemp -d)"
+trap 'rm -rf "$keyring_home"' EXIT
+export XDG_DATA_HOME="$keyring_home"
 eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)"
 export GNOME_KEYRING_CONTROL
-# The keyring's first write must not race between test processes that start together: make it here.
-printf 'warm-up' | secret-tool store --label="qelk keyring warm-up" qelk-warm-up 1 >/dev/null 2>&1 || true
-secret-tool clear qelk-warm-up 1 >/dev/null 2>&1 || true
-if [ -z "$own_home" ]; then
-  exec "$@"
-fi
+
+secrets() {
+  gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+    --method "org.freedesktop.Secret.Service.$1" "${@:2}" >/dev/null 2>&1
+}
+ready=""
+for _ in $(seq 1 100); do
+  if secrets SetAlias default /org/freedesktop/secrets/collection/session; then
+    ready=yes
+    break
+  fi
+  sleep 0.1   # the daemon is still taking its name on the bus
+done
+[ -n "$ready" ] || echo "with-keyring: no Secret Service answered; keyring tests will fail" >&2
+
 status=0
 "$@" || status=$?
-rm -rf "$own_home"
 exit "$status"

@@ -59,6 +59,7 @@ void CourierServer::route() {
     // Requests carry everything in the URL; a body is never needed.
     http_->set_payload_max_length(64 * 1024);
     http_->set_keep_alive_max_count(1000);
+    http_->set_keep_alive_timeout(options_.keepAliveSeconds);
     // Headers and body go out as two writes; without this each reply waits for a delayed ACK.
     http_->set_tcp_nodelay(true);
 

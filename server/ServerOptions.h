@@ -25,6 +25,8 @@ struct ServerOptions {
     std::string storeVersion;
     // Cost of the stored password hashes; tests lower it to stay quick.
     int passwordIterations = 100'000;
+    // How long an idle client connection is kept open; stopping the server waits for idle connections.
+    int keepAliveSeconds = 5;
     // Seconds since 1970-01-01 00:00 UTC; the system clock unless a test sets one.
     std::function<std::int64_t()> clock;
     // One line per call; standard error unless a test sets one.

@@ -58,9 +58,14 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
         const std::string& argument = arguments[i];
         if (argument == "--automation") {
             options.automation = true;
-        } else if (argument == "--size" || argument.rfind("--size=", 0) == 0) {
+        } else if (argument.rfind("--scale=", 0) == 0 || argument.rfind("--screenshot=", 0) == 0) {
+            continue;  // the desktop window reads these itself
+        } else if (argument == "--size" || argument.rfind("--size=", 0) == 0 ||
+                   argument.rfind("--screen=", 0) == 0) {
             std::string value;
-            if (argument == "--size") {
+            if (argument.rfind("--screen=", 0) == 0) {
+                value = argument.substr(9);
+            } else if (argument == "--size") {
                 if (i + 1 == arguments.size()) {
                     error = "--size needs a value such as 375x667";
                     return std::nullopt;
@@ -97,9 +102,12 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
 }
 
 const char* LaunchOptions::usage() {
-    return "usage: qelk [--automation] [--size WIDTHxHEIGHT] [--location LAT,LNG]\n"
-           "  (no option)     open the app in a desktop window\n"
-           "  --automation    run headless, driven by line commands on standard input\n"
-           "  --size WxH      screen size in points (default 320x568), e.g. 375x667\n"
-           "  --location LAT,LNG  the position the app is told it is at (default 22.54,113.954)\n";
+    return "usage: qelk [--automation] [--size WIDTHxHEIGHT] [--location LAT,LNG] [--scale=N] "
+           "[--screenshot=PATH]\n"
+           "  (no option)         open the app in a desktop window\n"
+           "  --automation        run headless, driven by line commands on standard input\n"
+           "  --size WxH          screen size in points (default 320x568), e.g. 375x667; also --screen=WxH\n"
+           "  --location LAT,LNG  the position the app is told it is at (default 22.54,113.954)\n"
+           "  --scale=N           window pixels per point, 1 to 4 (default: 2 where the display has room)\n"
+           "  --screenshot=PNG    draw the first screen into a PNG file instead of opening a window\n";
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The command line of the app: `qelk` opens the desktop window, `qelk --automation` runs headless under
-// the line-command driver, `--size WxH` sets the screen size in points (320 x 568 by default) and
-// `--location LAT,LNG` the fixed position the location source reports (by default one in 深圳 南山区,
-// near the demo service sites).
+// the line-command driver, `--size WxH` (or `--screen=WxH`) sets the screen size in points (320 x 568 by
+// default) and `--location LAT,LNG` the fixed position the location source reports (by default one in
+// 深圳 南山区, near the demo service sites). The window's own `--scale=N` and `--screenshot=PATH` are
+// accepted and left to it.
 
 #include <optional>
 #include <string>

@@ -1,8 +1,9 @@
 // The app's process entry: reads the command line, sets the screen size, lets the layers below show
-// real alerts, picks who drives the app (the desktop window, or the automation driver when headless)
-// and hands control to the application with the delegate class AppDelegate.
+// real alerts, and hands control to the application with the delegate class AppDelegate: in the
+// desktop window, or headless under the line-command driver with --automation.
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,11 +12,16 @@
 #include "platform/map/LocationSource.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/ClassRegistry.h"
 #include "shell/LaunchOptions.h"
+
 #if defined(QELK_HAVE_AUTOMATION)
 #include "platform/automation/AutomationDriver.h"
-#include "platform/ui/ClassRegistry.h"
+#endif
+#if defined(QELK_HAVE_WINDOW)
+#include "BuildSettings.h"
+#include "platform/window/WindowHost.h"
 #endif
 
 namespace {
@@ -46,31 +52,42 @@ void addMapCommands(plat::AutomationDriver& driver) {
 }
 #endif
 
-// Installs the application's main loop for the chosen mode; false (with a message) when this build
-// lacks the layer that mode needs.
-bool installMainLoop(const LaunchOptions& options) {
-    if (options.automation) {
+constexpr char kDelegateClass[] = "AppDelegate";
+
+int runAutomation(const LaunchOptions& options) {
 #if defined(QELK_HAVE_AUTOMATION)
-        // Nothing to install: main() hands the process to the driver, which launches the app itself.
+    // The driver launches the app itself on its "launch" command, in the screen harness.
+    plat::AutomationDriver driver(
+        [] { return plat::ClassRegistry::createAs<plat::ApplicationDelegate>(kDelegateClass); },
+        options.size);
+    addMapCommands(driver);
+    return driver.runOnStandardStreams();
 #else
-        std::fputs(
-            "qelk: this build has no automation driver (platform/automation); --automation is not "
-            "available\n",
-            stderr);
-        return false;
+    (void)options;
+    std::fputs(
+        "qelk: this build has no automation driver (platform/automation); --automation is not available\n",
+        stderr);
+    return 1;
 #endif
-    } else {
+}
+
+int runInWindow(const LaunchOptions& options, int argc, char** argv) {
 #if defined(QELK_HAVE_WINDOW)
-        // The desktop window's hook goes here once platform/window exists.
+    plat::WindowHost::Options window = plat::WindowHost::optionsFromArguments(argc, argv);
+    window.screen = options.size;
+    window.title = build_settings::kAppName;
+    plat::WindowHost::install(std::move(window));
+    return plat::Application::run(argc, argv, kDelegateClass);
 #else
-        std::fputs(
-            "qelk: this build has no desktop window (platform/window was not built); "
-            "rebuild once it is present, or run with --automation\n",
-            stderr);
-        return false;
+    (void)options;
+    (void)argc;
+    (void)argv;
+    std::fputs(
+        "qelk: this build has no desktop window (platform/window was not built); "
+        "rebuild once it is present, or run with --automation\n",
+        stderr);
+    return 1;
 #endif
-    }
-    return true;
 }
 
 }  // namespace
@@ -87,16 +104,5 @@ int main(int argc, char** argv) {
     plat::Application::shared().setScreenSize(options->size);
     plat::AlertView::installAsAlertPresenter();
     plat::LocationSource::shared().setFixedPosition(options->location);
-#if defined(QELK_HAVE_AUTOMATION)
-    // The driver launches the app on its "launch" command, headless on a manual clock.
-    if (options->automation) {
-        plat::AutomationDriver driver(
-            [] { return plat::ClassRegistry::createAs<plat::ApplicationDelegate>("AppDelegate"); },
-            options->size);
-        addMapCommands(driver);
-        return driver.runOnStandardStreams();
-    }
-#endif
-    if (!installMainLoop(*options)) return 1;
-    return plat::Application::run(argc, argv, "AppDelegate");
+    return options->automation ? runAutomation(*options) : runInWindow(*options, argc, argv);
 }

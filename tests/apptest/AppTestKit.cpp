@@ -27,6 +27,8 @@ CourierServerFixture::CourierServerFixture() {
     options.reset = true;
     // The hash cost only slows the tests; the check itself is the same.
     options.passwordIterations = 1000;
+    // Idle connections close at once, so stopping the server at the end of a test does not wait.
+    options.keepAliveSeconds = 0;
     options.log = [this](std::string_view line) {
         std::lock_guard lock(mutex_);
         log_.emplace_back(line);

@@ -18,6 +18,7 @@ TEST(LaunchOptionsTest, AcceptsTheModesAndSizes) {
         {{"--size", "375x667"}, false, {375, 667}},
         {{"--size=414x736", "--automation"}, true, {414, 736}},
         {{"--automation", "--size", "187.5x300"}, true, {187.5, 300}},
+        {{"--screen=375x667", "--scale=1", "--screenshot=/tmp/home.png"}, false, {375, 667}},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,0 +1,634 @@
+#include "platform/render/Renderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/render/AlertLayout.h"
+#include "platform/render/ImageCache.h"
+#include "platform/render/TextPainter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DrawContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+namespace plat {
+namespace {
+
+// The system's colours where a view leaves them to the system.
+constexpr Color kTint = Color::rgb255(0, 122, 255);
+constexpr Color kPlaceholder = Color::white(0.7);
+constexpr Color kSeparator = Color::rgb255(200, 199, 204);
+constexpr Color kSelectedRow = Color::white(0.85);
+constexpr Color kSwitchOn = Color::rgb255(76, 217, 100);
+constexpr Color kSwitchOff = Color::rgb255(229, 229, 229);
+constexpr Color kChevron = Color::rgb255(199, 199, 204);
+constexpr Color kFieldBorder = Color::white(0.75);
+constexpr Color kBarDefault = Color::white(0.97);
+constexpr Color kAlertBox = Color::white(0.97);
+constexpr Color kAlertLine = Color::white(0.8);
+constexpr Color kAlertPressed = Color::white(0.88);
+constexpr Color kDimming = Color{0, 0, 0, 0.4};
+
+void setColour(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r(), c.g(), c.b(), c.a()); }
+
+void roundedRect(cairo_t* cr, const Rect& r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        return;
+    }
+    constexpr double kQuarter = M_PI / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -kQuarter, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, kQuarter);
+    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, kQuarter, 2 * kQuarter);
+    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, 2 * kQuarter, 3 * kQuarter);
+    cairo_close_path(cr);
+}
+
+void fill(cairo_t* cr, const Rect& r, const Color& c, double radius = 0) {
+    if (c.a() <= 0 || r.isEmpty()) return;
+    setColour(cr, c);
+    roundedRect(cr, r, radius);
+    cairo_fill(cr);
+}
+
+std::size_t codePoints(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The rectangle an image of the given size takes in r under a content mode.
+Rect placeImage(Size image, const Rect& r, ContentMode mode) {
+    double w = image.width, h = image.height;
+    switch (mode) {
+        case ContentMode::ScaleToFill:
+        case ContentMode::Redraw:
+            return r;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            const double sx = r.width() / w, sy = r.height() / h;
+            const double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            w *= s;
+            h *= s;
+            return {r.midX() - w / 2, r.midY() - h / 2, w, h};
+        }
+        default:
+            break;
+    }
+    double x = r.midX() - w / 2, y = r.midY() - h / 2;
+    if (mode == ContentMode::Left || mode == ContentMode::TopLeft || mode == ContentMode::BottomLeft)
+        x = r.minX();
+    if (mode == ContentMode::Right || mode == ContentMode::TopRight || mode == ContentMode::BottomRight) {
+        x = r.maxX() - w;
+    }
+    if (mode == ContentMode::Top || mode == ContentMode::TopLeft || mode == ContentMode::TopRight)
+        y = r.minY();
+    if (mode == ContentMode::Bottom || mode == ContentMode::BottomLeft || mode == ContentMode::BottomRight) {
+        y = r.maxY() - h;
+    }
+    return {x, y, w, h};
+}
+
+enum class ImageLook { Plain, Pressed, Disabled };
+
+}  // namespace
+
+struct Renderer::Impl {
+    ImageCache images;
+    TextPainter text;
+    FrameStats stats;
+    std::optional<long> pressedAlertButton;
+    double imageScale = 2;
+    double scale = 1;
+
+    void beginFrame(cairo_t* cr, double frameScale) {
+        stats = {};
+        scale = frameScale;
+        text.beginFrame(cr, frameScale);
+    }
+
+    DrawnText drawText(cairo_t* cr, std::string_view s, const Rect& box, const TextStyle& style) {
+        DrawnText drawn = text.draw(cr, s, box, style);
+        if (!s.empty()) {
+            ++stats.texts;
+            stats.glyphs += drawn.glyphs;
+            stats.unknownGlyphs += drawn.unknownGlyphs;
+            stats.drawnTexts.emplace_back(s);
+        }
+        return drawn;
+    }
+
+    void drawImage(cairo_t* cr, const Image& image, const Rect& r, ContentMode mode,
+                   ImageLook look = ImageLook::Plain) {
+        cairo_surface_t* surface = images.surface(image.path());
+        if (!surface) {
+            ++stats.missingImages;
+            return;
+        }
+        const double pw = cairo_image_surface_get_width(surface),
+                     ph = cairo_image_surface_get_height(surface);
+        if (pw <= 0 || ph <= 0 || r.isEmpty()) return;
+        const Rect d = placeImage({pw / imageScale, ph / imageScale}, r, mode);
+        if (d.isEmpty()) return;
+        ++stats.images;
+        cairo_save(cr);
+        cairo_translate(cr, d.x(), d.y());
+        cairo_scale(cr, d.width() / pw, d.height() / ph);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        // Padding the edges keeps a stretched image from fading out at its border.
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_rectangle(cr, 0, 0, pw, ph);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, look == ImageLook::Disabled ? 0.5 : 1.0);
+        if (look == ImageLook::Pressed) {
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+            cairo_mask_surface(cr, surface, 0, 0);
+        }
+        cairo_restore(cr);
+    }
+
+    void hairline(cairo_t* cr, double x0, double x1, double y, const Color& c) {
+        const double h = 1 / scale;
+        fill(cr, {x0, y - h, x1 - x0, h}, c);
+    }
+
+    void drawTree(cairo_t* cr, View& view);
+    void drawContent(cairo_t* cr, View& view, const Rect& bounds);
+    void drawAfterSubviews(cairo_t* cr, View& view, const Rect& bounds);
+    void drawLabel(cairo_t* cr, const Label& label, const Rect& bounds);
+    void drawTextField(cairo_t* cr, const TextField& field, const Rect& bounds);
+    void drawTextView(cairo_t* cr, const TextView& textView, const Rect& bounds);
+    void drawSwitch(cairo_t* cr, const Switch& control, const Rect& bounds);
+    void drawPageDots(cairo_t* cr, const PageControl& dots, const Rect& bounds);
+    void drawNavigationBar(cairo_t* cr, const NavigationBar& bar, const Rect& bounds);
+    void drawCell(cairo_t* cr, const TableViewCell& cell, const Rect& bounds);
+    void drawAccessory(cairo_t* cr, const TableViewCell& cell, const Rect& bounds);
+    void drawSeparators(cairo_t* cr, const TableView& table);
+    void drawAlert(cairo_t* cr, const AlertView& alert, Size screen);
+    void callDrawRect(cairo_t* cr, View& view, const Rect& bounds);
+
+    // What a view's drawRect() draws into: the view's bounds coordinates, already set up on cr.
+    class CairoDrawContext final : public DrawContext {
+      public:
+        CairoDrawContext(cairo_t* cr, Impl& renderer) : cr_(cr), renderer_(renderer) {}
+        void fillRect(const Rect& rect, const Color& color) override { fill(cr_, rect, color); }
+        void drawImage(const Image& image, const Rect& rect) override {
+            renderer_.drawImage(cr_, image, rect, ContentMode::ScaleToFill);
+        }
+        void drawText(std::string_view text, const Rect& rect, const Font& font,
+                      const Color& color) override {
+            TextStyle style{.font = font,
+                            .color = color,
+                            .numberOfLines = 0,
+                            .lineBreak = LineBreakMode::WordWrap,
+                            .centreVertically = false};
+            renderer_.drawText(cr_, text, rect, style);
+        }
+
+      private:
+        cairo_t* cr_;
+        Impl& renderer_;
+    };
+};
+
+namespace {
+
+// Makes a context current for one drawRect() call and puts the previous one back afterwards.
+class CurrentContext {
+  public:
+    explicit CurrentContext(DrawContext* context) : previous_(DrawContext::current()) {
+        DrawContext::setCurrent(context);
+    }
+    ~CurrentContext() { DrawContext::setCurrent(previous_); }
+    CurrentContext(const CurrentContext&) = delete;
+    CurrentContext& operator=(const CurrentContext&) = delete;
+
+  private:
+    DrawContext* previous_;
+};
+
+}  // namespace
+
+void Renderer::Impl::drawTree(cairo_t* cr, View& view) {
+    if (view.isHidden() || view.alpha() < 0.01) return;
+    ++stats.views;
+    const Rect frame = view.frame();
+    const Rect bounds = view.bounds();
+    const Rect local{0, 0, frame.width(), frame.height()};
+    const Layer& layer = view.layer();
+    const double radius = layer.cornerRadius();
+
+    cairo_save(cr);
+    cairo_translate(cr, frame.x(), frame.y());
+    const bool group = view.alpha() < 0.999;
+    if (group) cairo_push_group(cr);
+    // Scroll views always clip: their content moves under their frame.
+    if (layer.masksToBounds() || dynamic_cast<const ScrollView*>(&view)) {
+        roundedRect(cr, local, radius);
+        cairo_clip(cr);
+    }
+    fill(cr, local, view.backgroundColor(), radius);
+
+    cairo_save(cr);
+    cairo_translate(cr, -bounds.x(), -bounds.y());
+    drawContent(cr, view, bounds);
+    callDrawRect(cr, view, bounds);
+    // A table's rows out of sight are not on the screen at all, as with a table that only keeps the
+    // cells it shows.
+    const bool table = dynamic_cast<const TableView*>(&view) != nullptr;
+    for (const auto& sub : view.subviews()) {
+        if (sub && (!table || sub->frame().intersects(bounds))) drawTree(cr, *sub);
+    }
+    drawAfterSubviews(cr, view, bounds);
+    cairo_restore(cr);
+
+    // The border lies on top of the content, inside the bounds.
+    if (layer.borderWidth() > 0 && layer.borderColor().a() > 0) {
+        const double w = layer.borderWidth();
+        const Rect inner{w / 2, w / 2, local.width() - w, local.height() - w};
+        if (!inner.isEmpty()) {
+            setColour(cr, layer.borderColor());
+            cairo_set_line_width(cr, w);
+            roundedRect(cr, inner, std::max(0.0, radius - w / 2));
+            cairo_stroke(cr);
+        }
+    }
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, view.alpha());
+    }
+    cairo_restore(cr);
+}
+
+void Renderer::Impl::callDrawRect(cairo_t* cr, View& view, const Rect& bounds) {
+    CairoDrawContext context(cr, *this);
+    CurrentContext current(&context);
+    cairo_save(cr);
+    view.drawRect(bounds);
+    cairo_restore(cr);
+}
+
+void Renderer::Impl::drawContent(cairo_t* cr, View& view, const Rect& bounds) {
+    if (auto* label = dynamic_cast<const Label*>(&view)) {
+        drawLabel(cr, *label, bounds);
+    } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        if (const auto& image = imageView->currentImage()) {
+            ImageLook look = ImageLook::Plain;
+            if (auto* button = dynamic_cast<const Button*>(view.superview());
+                button && &button->imageView() == imageView) {
+                if (button->isHighlighted() && button->adjustsImageWhenHighlighted())
+                    look = ImageLook::Pressed;
+                if (!button->isEnabled() && button->adjustsImageWhenDisabled()) look = ImageLook::Disabled;
+            }
+            drawImage(cr, *image, bounds, view.contentMode(), look);
+        }
+    } else if (auto* button = dynamic_cast<const Button*>(&view)) {
+        if (auto background = button->currentBackgroundImage()) {
+            drawImage(cr, *background, button->backgroundRectForBounds(bounds), ContentMode::ScaleToFill);
+        }
+    } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
+        drawTextField(cr, *field, bounds);
+    } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
+        drawTextView(cr, *textView, bounds);
+    } else if (auto* control = dynamic_cast<const Switch*>(&view)) {
+        drawSwitch(cr, *control, bounds);
+    } else if (auto* dots = dynamic_cast<const PageControl*>(&view)) {
+        drawPageDots(cr, *dots, bounds);
+    } else if (auto* bar = dynamic_cast<const NavigationBar*>(&view)) {
+        drawNavigationBar(cr, *bar, bounds);
+    } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+        drawCell(cr, *cell, bounds);
+    }
+}
+
+void Renderer::Impl::drawAfterSubviews(cairo_t* cr, View& view, const Rect& bounds) {
+    if (auto* table = dynamic_cast<const TableView*>(&view)) {
+        drawSeparators(cr, *table);
+    } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+        drawAccessory(cr, *cell, bounds);
+    }
+}
+
+void Renderer::Impl::drawLabel(cairo_t* cr, const Label& label, const Rect& bounds) {
+    if (label.text().empty()) return;
+    TextStyle style{.font = label.font(),
+                    .color = label.currentTextColor(),
+                    .alignment = label.textAlignment(),
+                    .numberOfLines = label.numberOfLines(),
+                    .lineBreak = label.lineBreakMode(),
+                    .overflowsVertically = true};
+    if (!label.isEnabled()) style.color = style.color.withAlpha(style.color.a() * 0.45);
+    drawText(cr, label.text(), bounds, style);
+}
+
+void Renderer::Impl::drawTextField(cairo_t* cr, const TextField& field, const Rect& bounds) {
+    double inset = 0;
+    switch (field.borderStyle()) {
+        case BorderStyle::None:
+            break;
+        case BorderStyle::Line:
+        case BorderStyle::Bezel:
+            setColour(cr, field.borderStyle() == BorderStyle::Line ? Color::black() : kFieldBorder);
+            cairo_set_line_width(cr, 1);
+            cairo_rectangle(cr, bounds.x() + 0.5, bounds.y() + 0.5, bounds.width() - 1, bounds.height() - 1);
+            cairo_stroke(cr);
+            inset = 3;
+            break;
+        case BorderStyle::RoundedRect:
+            if (field.backgroundColor().a() <= 0) fill(cr, bounds, Color::white(), 5);
+            setColour(cr, kFieldBorder);
+            cairo_set_line_width(cr, 1);
+            roundedRect(cr, {bounds.x() + 0.5, bounds.y() + 0.5, bounds.width() - 1, bounds.height() - 1}, 5);
+            cairo_stroke(cr);
+            inset = 7;
+            break;
+    }
+    const Rect box{bounds.x() + inset, bounds.y(), std::max(0.0, bounds.width() - 2 * inset),
+                   bounds.height()};
+    const bool editing = field.isEditing();
+    TextStyle style{.font = field.font(),
+                    .color = field.textColor(),
+                    .alignment = field.textAlignment(),
+                    .lineBreak = LineBreakMode::Clip,
+                    .keepEndVisible = editing};
+    DrawnText drawn;
+    if (field.text().empty()) {
+        if (!field.placeholder().empty()) {
+            TextStyle placeholder = style;
+            placeholder.color = field.placeholderColor().value_or(kPlaceholder);
+            placeholder.lineBreak = LineBreakMode::TruncateTail;
+            placeholder.keepEndVisible = false;
+            drawn = drawText(cr, field.placeholder(), box, placeholder);
+        }
+        if (editing) drawn = drawText(cr, "", box, style);
+    } else if (field.isSecureTextEntry()) {
+        // The secret itself never reaches the text engine: one dot per character.
+        std::string dots;
+        for (std::size_t i = codePoints(field.text()); i > 0; --i) dots += "\u2022";
+        drawn = drawText(cr, dots, box, style);
+    } else {
+        drawn = drawText(cr, field.text(), box, style);
+    }
+    if (editing) {
+        const Rect caret{std::clamp(drawn.caret.x(), box.minX(), std::max(box.minX(), box.maxX() - 2)),
+                         drawn.caret.y(), 2, drawn.caret.height()};
+        fill(cr, caret, kTint);
+    }
+}
+
+void Renderer::Impl::drawTextView(cairo_t* cr, const TextView& textView, const Rect& bounds) {
+    // The text sits in the content, so it scrolls with the offset (bounds are in content coordinates).
+    constexpr double kInsetX = 5, kInsetY = 8;
+    const double height = std::max(textView.contentSize().height, bounds.maxY()) - kInsetY;
+    const Rect box{kInsetX, kInsetY, std::max(0.0, bounds.width() - 2 * kInsetX), std::max(0.0, height)};
+    TextStyle style{.font = textView.font(),
+                    .color = textView.textColor(),
+                    .alignment = textView.textAlignment(),
+                    .numberOfLines = 0,
+                    .lineBreak = LineBreakMode::WordWrap,
+                    .centreVertically = false};
+    DrawnText drawn = drawText(cr, textView.text(), box, style);
+    if (textView.isEditing()) fill(cr, {drawn.caret.x(), drawn.caret.y(), 2, drawn.caret.height()}, kTint);
+}
+
+void Renderer::Impl::drawSwitch(cairo_t* cr, const Switch& control, const Rect& bounds) {
+    const Rect track{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+    if (track.isEmpty()) return;
+    const double radius = track.height() / 2;
+    if (!control.isEnabled()) cairo_push_group(cr);
+    if (control.isOn()) {
+        fill(cr, track, kSwitchOn, radius);
+    } else {
+        fill(cr, track, Color::white(), radius);
+        setColour(cr, kSwitchOff);
+        cairo_set_line_width(cr, 1.5);
+        roundedRect(cr, {track.x() + 0.75, track.y() + 0.75, track.width() - 1.5, track.height() - 1.5},
+                    radius - 0.75);
+        cairo_stroke(cr);
+    }
+    const double knob = track.height() - 4;
+    const double kx = control.isOn() ? track.maxX() - 2 - knob : track.x() + 2;
+    const Rect knobRect{kx, track.y() + 2, knob, knob};
+    fill(cr, knobRect, Color::white(), knob / 2);
+    setColour(cr, Color{0, 0, 0, 0.15});
+    cairo_set_line_width(cr, 0.5);
+    roundedRect(cr, knobRect, knob / 2);
+    cairo_stroke(cr);
+    if (!control.isEnabled()) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.5);
+    }
+}
+
+void Renderer::Impl::drawPageDots(cairo_t* cr, const PageControl& dots, const Rect& bounds) {
+    const long pages = dots.numberOfPages();
+    if (pages <= 0 || (pages == 1 && dots.hidesForSinglePage())) return;
+    constexpr double kPitch = 16, kDot = 7;
+    const double first = bounds.midX() - static_cast<double>(pages - 1) * kPitch / 2;
+    const Color page = dots.pageIndicatorTintColor().value_or(Color::white(1, 0.35));
+    const Color current = dots.currentPageIndicatorTintColor().value_or(Color::white());
+    for (long i = 0; i < pages; ++i) {
+        const double cx = first + static_cast<double>(i) * kPitch;
+        fill(cr, {cx - kDot / 2, bounds.midY() - kDot / 2, kDot, kDot},
+             i == dots.currentPage() ? current : page, kDot / 2);
+    }
+}
+
+void Renderer::Impl::drawNavigationBar(cairo_t* cr, const NavigationBar& bar, const Rect& bounds) {
+    if (const auto& image = bar.backgroundImage()) {
+        drawImage(cr, *image, bounds, ContentMode::ScaleToFill);
+        return;
+    }
+    if (bar.barTintColor()) {
+        fill(cr, bounds, *bar.barTintColor());
+    } else if (bar.barStyle() == BarStyle::Default) {
+        fill(cr, bounds, kBarDefault);
+        hairline(cr, bounds.minX(), bounds.maxX(), bounds.maxY(), Color{0, 0, 0, 0.3});
+    } else {
+        fill(cr, bounds, Color{0, 0, 0, bar.barStyle() == BarStyle::BlackTranslucent ? 0.7 : 0.9});
+    }
+}
+
+void Renderer::Impl::drawCell(cairo_t* cr, const TableViewCell& cell, const Rect& bounds) {
+    if ((cell.isSelected() || cell.isHighlighted()) &&
+        cell.selectionStyle() != TableViewCellSelectionStyle::None) {
+        fill(cr, bounds, kSelectedRow);
+    }
+}
+
+void Renderer::Impl::drawAccessory(cairo_t* cr, const TableViewCell& cell, const Rect& bounds) {
+    const double cy = bounds.midY();
+    switch (cell.accessoryType()) {
+        case TableViewCellAccessoryType::None:
+            return;
+        case TableViewCellAccessoryType::DisclosureIndicator: {
+            const double x = bounds.maxX() - 15 - 8;
+            setColour(cr, kChevron);
+            cairo_set_line_width(cr, 2);
+            cairo_move_to(cr, x, cy - 6.5);
+            cairo_line_to(cr, x + 6.5, cy);
+            cairo_line_to(cr, x, cy + 6.5);
+            cairo_stroke(cr);
+            return;
+        }
+        case TableViewCellAccessoryType::Checkmark: {
+            const double x = bounds.maxX() - 15 - 14;
+            setColour(cr, kTint);
+            cairo_set_line_width(cr, 2);
+            cairo_move_to(cr, x, cy);
+            cairo_line_to(cr, x + 5, cy + 5);
+            cairo_line_to(cr, x + 14, cy - 6);
+            cairo_stroke(cr);
+            return;
+        }
+        case TableViewCellAccessoryType::DetailDisclosureButton: {
+            const double x = bounds.maxX() - 15 - 22;
+            setColour(cr, kTint);
+            cairo_set_line_width(cr, 1.5);
+            cairo_arc(cr, x + 11, cy, 10, 0, 2 * M_PI);
+            cairo_stroke(cr);
+            return;
+        }
+    }
+}
+
+void Renderer::Impl::drawSeparators(cairo_t* cr, const TableView& table) {
+    if (table.separatorStyle() == TableViewCellSeparatorStyle::None) return;
+    const Color colour = table.separatorColor().value_or(kSeparator);
+    const EdgeInsets inset = table.separatorInset();
+    for (const auto& sub : table.subviews()) {
+        auto* cell = dynamic_cast<const TableViewCell*>(sub.get());
+        if (!cell || cell->isHidden() || !cell->frame().intersects(table.bounds())) continue;
+        const Rect f = cell->frame();
+        hairline(cr, f.minX() + inset.left, f.maxX() - inset.right, f.maxY(), colour);
+    }
+}
+
+void Renderer::Impl::drawAlert(cairo_t* cr, const AlertView& alert, Size screen) {
+    fill(cr, {0, 0, screen.width, screen.height}, kDimming);
+    const AlertLayout layout = AlertLayout::of(alert, screen);
+    fill(cr, layout.box, kAlertBox, 12);
+    cairo_save(cr);
+    roundedRect(cr, layout.box, 12);
+    cairo_clip(cr);
+    const TextStyle title{.font = AlertLayout::titleFont(),
+                          .alignment = TextAlignment::Center,
+                          .numberOfLines = 0,
+                          .lineBreak = LineBreakMode::WordWrap,
+                          .centreVertically = false};
+    drawText(cr, alert.title(), layout.title, title);
+    TextStyle message = title;
+    message.font = AlertLayout::messageFont();
+    drawText(cr, alert.message(), layout.message, message);
+    const long count = alert.numberOfButtons();
+    for (long i = 0; i < count; ++i) {
+        const Rect& r = layout.buttons[static_cast<std::size_t>(i)];
+        if (pressedAlertButton == i) fill(cr, r, kAlertPressed);
+        hairline(cr, r.minX(), r.maxX(), r.minY() + 1 / scale, kAlertLine);
+        if (r.minX() > layout.box.minX()) fill(cr, {r.minX(), r.minY(), 1 / scale, r.height()}, kAlertLine);
+        const bool bold = count > 1 && i == alert.cancelButtonIndex();
+        drawText(cr, alert.buttonTitles()[static_cast<std::size_t>(i)], r.inset({0, 8, 0, 8}),
+                 {.font = AlertLayout::buttonFont(bold),
+                  .color = kTint,
+                  .alignment = TextAlignment::Center,
+                  .lineBreak = LineBreakMode::TruncateMiddle});
+    }
+    cairo_restore(cr);
+}
+
+namespace {
+
+struct CairoFrame {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    explicit CairoFrame(PixelBuffer& buffer) {
+        surface = cairo_image_surface_create_for_data(buffer.data(), CAIRO_FORMAT_ARGB32, buffer.width(),
+                                                      buffer.height(), buffer.stride());
+        cr = cairo_create(surface);
+    }
+    ~CairoFrame() {
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+    }
+    CairoFrame(const CairoFrame&) = delete;
+    CairoFrame& operator=(const CairoFrame&) = delete;
+};
+
+}  // namespace
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+void Renderer::render(Window& window, PixelBuffer& buffer, double scale) {
+    window.layoutIfNeeded();
+    CairoFrame frame(buffer);
+    cairo_t* cr = frame.cr;
+    // Whatever the tree leaves uncovered is the black of a switched-off screen.
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, scale, scale);
+    impl_->beginFrame(cr, scale);
+    cairo_save(cr);
+    cairo_translate(cr, -window.frame().x(), -window.frame().y());
+    impl_->drawTree(cr, window);
+    cairo_restore(cr);
+    const auto& alerts = Application::shared().openAlerts();
+    if (!alerts.empty() && alerts.back()) impl_->drawAlert(cr, *alerts.back(), window.frame().size);
+}
+
+void Renderer::renderView(View& view, PixelBuffer& buffer, double scale) {
+    view.layoutIfNeeded();
+    CairoFrame frame(buffer);
+    cairo_t* cr = frame.cr;
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, scale, scale);
+    impl_->beginFrame(cr, scale);
+    cairo_translate(cr, -view.frame().x(), -view.frame().y());
+    impl_->drawTree(cr, view);
+}
+
+PixelBuffer Renderer::renderWindow(Window& window, double scale) {
+    PixelBuffer buffer(static_cast<int>(std::ceil(window.frame().width() * scale)),
+                       static_cast<int>(std::ceil(window.frame().height() * scale)));
+    render(window, buffer, scale);
+    return buffer;
+}
+
+bool Renderer::renderToPng(Window& window, const std::filesystem::path& path, double scale) {
+    return renderWindow(window, scale).writePng(path);
+}
+
+const FrameStats& Renderer::lastFrame() const { return impl_->stats; }
+
+void Renderer::setPressedAlertButton(std::optional<long> index) { impl_->pressedAlertButton = index; }
+
+double Renderer::imageScale() const { return impl_->imageScale; }
+
+void Renderer::setImageScale(double pixelsPerPoint) {
+    if (pixelsPerPoint > 0) impl_->imageScale = pixelsPerPoint;
+}
+
+}  // namespace plat

@@ -1,0 +1,289 @@
+#include "platform/render/TextPainter.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps the configuration Pango loads for the whole process and never frees it; without
+// this, every sanitized program that draws text would end with that reported as a leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+namespace plat {
+namespace {
+
+struct GObjectUnref {
+    void operator()(void* object) const {
+        if (object) g_object_unref(object);
+    }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+using ContextPtr = std::unique_ptr<PangoContext, GObjectUnref>;
+
+struct FontDescriptionFree {
+    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+};
+
+// Hinting would snap glyph advances to device pixels, so a text would measure differently at 1x and 2x;
+// without it, layout in points is the same at every scale.
+const cairo_font_options_t* textFontOptions() {
+    static cairo_font_options_t* options = [] {
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+        return o;
+    }();
+    return options;
+}
+
+const PangoFontDescription* fontDescription(const Font& font) {
+    // Pango font maps belong to one thread, and so do the descriptions made for them.
+    thread_local std::map<std::pair<long, bool>, std::unique_ptr<PangoFontDescription, FontDescriptionFree>>
+        descriptions;
+    const std::pair<long, bool> key{std::lround(font.pointSize() * 64), font.isBold()};
+    auto& slot = descriptions[key];
+    if (!slot) {
+        slot.reset(pango_font_description_new());
+        pango_font_description_set_family_static(slot.get(), TextMetrics::kFontFamily);
+        pango_font_description_set_weight(slot.get(),
+                                          font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_absolute_size(slot.get(), std::max(1.0, font.pointSize()) * PANGO_SCALE);
+    }
+    return slot.get();
+}
+
+ContextPtr newContext() {
+    ContextPtr context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    pango_cairo_context_set_font_options(context.get(), textFontOptions());
+    // The screens' texts are Simplified Chinese; saying so keeps Pango's choices for shared code points
+    // stable.
+    pango_context_set_language(context.get(), pango_language_from_string("zh-cn"));
+    return context;
+}
+
+bool truncates(LineBreakMode mode) {
+    return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateMiddle ||
+           mode == LineBreakMode::TruncateTail;
+}
+
+// A layout set up for a box width, with what is needed to place and clip it.
+struct LaidOut {
+    LayoutPtr layout;
+    bool pangoAligns = false;  // the layout has a width, so Pango places each line itself
+    int clipLines = 0;         // lines beyond this are cut off (0: none)
+    double minX = 0;           // left edge of the widest extent of the shown lines
+    double width = 0;          // widest shown line
+    double height = 0;         // top of the first to the bottom of the last shown line
+    int lines = 0;
+    int glyphs = 0;
+    int unknownGlyphs = 0;
+    std::uint64_t lastUsed = 0;
+};
+
+LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, double maxWidth,
+               int numberOfLines, LineBreakMode mode, TextAlignment alignment,
+               std::set<std::string>* families) {
+    LaidOut out;
+    out.layout.reset(pango_layout_new(context));
+    PangoLayout* layout = out.layout.get();
+    pango_layout_set_font_description(layout, fontDescription(font));
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    const int pangoWidth = maxWidth > 0 ? static_cast<int>(std::floor(maxWidth * PANGO_SCALE)) : -1;
+
+    if (numberOfLines == 1) {
+        // One line: the first line of the text, cut at the box or ending in an ellipsis.
+        out.clipLines = 1;
+        if (truncates(mode) && pangoWidth > 0) {
+            pango_layout_set_width(layout, pangoWidth);
+            pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncateHead ? PANGO_ELLIPSIZE_START
+                                               : mode == LineBreakMode::TruncateMiddle
+                                                   ? PANGO_ELLIPSIZE_MIDDLE
+                                                   : PANGO_ELLIPSIZE_END);
+            out.pangoAligns = true;
+        }
+    } else {
+        if (pangoWidth > 0) {
+            pango_layout_set_width(layout, pangoWidth);
+            pango_layout_set_wrap(layout,
+                                  mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+            out.pangoAligns = true;
+        }
+        if (numberOfLines > 0 && truncates(mode) && pangoWidth > 0) {
+            pango_layout_set_height(layout, -numberOfLines);
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        } else if (numberOfLines > 0) {
+            out.clipLines = numberOfLines;
+        }
+    }
+    if (out.pangoAligns) {
+        pango_layout_set_alignment(layout, alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER
+                                           : alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
+                                                                               : PANGO_ALIGN_LEFT);
+    }
+
+    const int lineCount = pango_layout_get_line_count(layout);
+    out.lines = out.clipLines > 0 ? std::min(lineCount, out.clipLines) : lineCount;
+    double left = 0, right = 0;
+    bool first = true;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int line = 0; line < out.lines; ++line) {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const double l = static_cast<double>(logical.x) / PANGO_SCALE;
+        const double r = static_cast<double>(logical.x + logical.width) / PANGO_SCALE;
+        left = first ? l : std::min(left, l);
+        right = first ? r : std::max(right, r);
+        first = false;
+        out.height = static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
+        // Glyphs of this line's runs.
+        PangoLayoutLine* current = pango_layout_iter_get_line_readonly(iter);
+        for (GSList* item = current ? current->runs : nullptr; item; item = item->next) {
+            auto* run = static_cast<PangoGlyphItem*>(item->data);
+            if (!run || !run->glyphs) continue;
+            out.glyphs += run->glyphs->num_glyphs;
+            for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+                if (run->glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) ++out.unknownGlyphs;
+            }
+            if (families && run->item && run->item->analysis.font) {
+                PangoFontDescription* used = pango_font_describe(run->item->analysis.font);
+                if (const char* family = pango_font_description_get_family(used)) families->insert(family);
+                pango_font_description_free(used);
+            }
+        }
+        if (!pango_layout_iter_next_line(iter)) break;
+    }
+    pango_layout_iter_free(iter);
+    out.minX = left;
+    out.width = right - left;
+    return out;
+}
+
+}  // namespace
+
+struct TextPainter::Impl {
+    ContextPtr context;
+    double scale = 0;
+    std::uint64_t generation = 1;
+    std::unordered_map<std::string, LaidOut> layouts;
+
+    LaidOut& layoutFor(std::string_view text, const Rect& box, const TextStyle& style) {
+        std::string key;
+        key.reserve(text.size() + 48);
+        key.append(text);
+        key.push_back('\0');
+        key += std::to_string(std::lround(style.font.pointSize() * 64));
+        key.push_back(style.font.isBold() ? 'b' : 'r');
+        key += std::to_string(std::lround(box.width() * 64));
+        key.push_back('/');
+        key += std::to_string(style.numberOfLines);
+        key.push_back(static_cast<char>('a' + static_cast<int>(style.lineBreak)));
+        key.push_back(static_cast<char>('a' + static_cast<int>(style.alignment)));
+        auto it = layouts.find(key);
+        if (it == layouts.end()) {
+            it = layouts
+                     .emplace(std::move(key),
+                              layOut(context.get(), text, style.font, box.width(), style.numberOfLines,
+                                     style.lineBreak, style.alignment, nullptr))
+                     .first;
+        }
+        it->second.lastUsed = generation;
+        return it->second;
+    }
+};
+
+TextPainter::TextPainter() : impl_(std::make_unique<Impl>()) {}
+TextPainter::~TextPainter() = default;
+
+void TextPainter::beginFrame(cairo_t* cr, double scale) {
+    if (!impl_->context) impl_->context = newContext();
+    if (scale != impl_->scale) {
+        impl_->layouts.clear();
+        impl_->scale = scale;
+    }
+    pango_cairo_update_context(cr, impl_->context.get());
+    // Layouts the last frame did not draw are unlikely to come back soon.
+    std::erase_if(impl_->layouts,
+                  [this](const auto& entry) { return entry.second.lastUsed < impl_->generation; });
+    ++impl_->generation;
+}
+
+DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box, const TextStyle& style) {
+    if (!impl_->context) impl_->context = newContext();
+    LaidOut& laid = impl_->layoutFor(text, box, style);
+    double dx = 0;
+    if (!laid.pangoAligns) {
+        switch (style.alignment) {
+            case TextAlignment::Left:
+                dx = -laid.minX;
+                break;
+            case TextAlignment::Center:
+                dx = (box.width() - laid.width) / 2 - laid.minX;
+                break;
+            case TextAlignment::Right:
+                dx = box.width() - laid.width - laid.minX;
+                break;
+        }
+        if (style.keepEndVisible && laid.width > box.width()) dx = box.width() - laid.width - laid.minX;
+    }
+    double dy = 0;
+    if (style.centreVertically && (laid.height <= box.height() || style.overflowsVertically)) {
+        dy = (box.height() - laid.height) / 2;
+    }
+
+    DrawnText drawn{laid.glyphs, laid.unknownGlyphs, {}};
+    PangoRectangle caret;
+    pango_layout_get_cursor_pos(laid.layout.get(), static_cast<int>(text.size()), &caret, nullptr);
+    drawn.caret = Rect{box.x() + dx + static_cast<double>(caret.x) / PANGO_SCALE,
+                       box.y() + dy + static_cast<double>(caret.y) / PANGO_SCALE, 0,
+                       static_cast<double>(caret.height) / PANGO_SCALE};
+    if (text.empty()) return drawn;
+
+    cairo_save(cr);
+    if (style.overflowsVertically) {
+        const double top = std::min(box.minY(), box.minY() + dy);
+        cairo_rectangle(cr, box.x(), top, box.width(),
+                        std::max(box.maxY(), box.minY() + dy + laid.height) - top);
+    } else {
+        cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
+    }
+    cairo_clip(cr);
+    if (laid.clipLines > 0) {
+        cairo_rectangle(cr, box.x(), box.y() + dy, box.width(), laid.height);
+        cairo_clip(cr);
+    }
+    cairo_set_source_rgba(cr, style.color.r(), style.color.g(), style.color.b(), style.color.a());
+    cairo_move_to(cr, box.x() + dx, box.y() + dy);
+    pango_cairo_show_layout(cr, laid.layout.get());
+    cairo_restore(cr);
+    return drawn;
+}
+
+TextMetrics TextPainter::measure(std::string_view text, const Font& font, double maxWidth,
+                                 int numberOfLines) {
+    thread_local ContextPtr context = newContext();
+    std::set<std::string> families;
+    LaidOut laid = layOut(context.get(), text, font, maxWidth, numberOfLines, LineBreakMode::WordWrap,
+                          TextAlignment::Left, &families);
+    TextMetrics metrics;
+    double width = laid.width;
+    if (maxWidth > 0) width = std::min(width, maxWidth);
+    metrics.size = {std::ceil(width - 1e-9), std::ceil(laid.height - 1e-9)};
+    if (text.empty()) metrics.size = {};
+    metrics.lines = text.empty() ? 0 : laid.lines;
+    metrics.glyphs = laid.glyphs;
+    metrics.unknownGlyphs = laid.unknownGlyphs;
+    metrics.fontFamilies.assign(families.begin(), families.end());
+    return metrics;
+}
+
+}  // namespace plat

@@ -1,0 +1,449 @@
+#include "platform/window/WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/render/AlertLayout.h"
+#include "platform/render/PixelBuffer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMetrics.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+#include "platform/window/TreeSignature.h"
+
+namespace plat {
+namespace {
+
+// How far a press inside a scroll view must move before the scroll view takes it from a control.
+constexpr double kDragSlop = 10;
+// Work posted from other threads does not wake SDL's wait; the loop looks again at least this often.
+constexpr double kLongestWait = 0.05;
+
+struct SdlWindowDestroy {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct SdlRendererDestroy {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct SdlTextureDestroy {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+// The scroll view a drag starting on view should move, when a control inside it holds the touch now;
+// nullptr when the touch already reaches the scroll view by being handed up the tree.
+ScrollView* scrollViewBehindControl(View* view) {
+    bool throughControl = false;
+    for (View* v = view; v; v = v->superview()) {
+        if (auto* scroll = dynamic_cast<ScrollView*>(v)) {
+            if (!throughControl || !scroll->isScrollEnabled()) return nullptr;
+            const Size content = scroll->contentSize();
+            const Size visible = scroll->frame().size;
+            return content.width > visible.width || content.height > visible.height ? scroll : nullptr;
+        }
+        if (dynamic_cast<Control*>(v)) throughControl = true;
+    }
+    return nullptr;
+}
+
+// A whole text as a number in [low, high]; nothing for anything else.
+std::optional<double> parseNumber(std::string_view text, double low, double high) {
+    const std::string s(text);
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || !(v >= low && v <= high)) return std::nullopt;
+    return v;
+}
+
+std::optional<Size> parseSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    auto w = parseNumber(text.substr(0, x), 100, 4000);
+    auto h = parseNumber(text.substr(x + 1), 100, 4000);
+    if (!w || !h) return std::nullopt;
+    return Size{*w, *h};
+}
+
+}  // namespace
+
+struct WindowHost::Impl {
+    Window& window;
+    Options options;
+    bool sdlStarted = false;
+    std::unique_ptr<SDL_Window, SdlWindowDestroy> sdlWindow;
+    std::unique_ptr<SDL_Renderer, SdlRendererDestroy> sdlRenderer;
+    std::unique_ptr<SDL_Texture, SdlTextureDestroy> texture;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    double frameScale = 1;
+    Renderer renderer;
+    bool closed = false;
+    int frames = 0;
+    std::optional<std::uint64_t> shownSignature;
+
+    // The touch in progress.
+    bool pressed = false;
+    Point touchStart;
+    std::weak_ptr<Object> touchedAlive;
+    View* touched = nullptr;
+    bool dragChecked = false;
+    std::weak_ptr<Object> pressedAlert;
+    long pressedAlertButton = -1;
+
+    Impl(Window& w, Options o) : window(w), options(std::move(o)) {}
+
+    Point toScreen(int x, int y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(sdlWindow.get(), &ww, &wh);
+        const Size screen = window.frame().size;
+        return {ww > 0 ? x * screen.width / ww : 0, wh > 0 ? y * screen.height / wh : 0};
+    }
+
+    AlertView* topAlert() const {
+        const auto& alerts = Application::shared().openAlerts();
+        return alerts.empty() ? nullptr : alerts.back().get();
+    }
+
+    void press(Point p) {
+        pressed = true;
+        touchStart = p;
+        dragChecked = false;
+        if (AlertView* alert = topAlert()) {
+            pressedAlert = alert->weak_from_this();
+            pressedAlertButton = AlertLayout::of(*alert, window.frame().size).buttonAt(p);
+            renderer.setPressedAlertButton(pressedAlertButton >= 0 ? std::optional<long>(pressedAlertButton)
+                                                                   : std::nullopt);
+            return;
+        }
+        View* hit = window.hitTest(p);
+        if (!hit) return;
+        auto keep = hit->weak_from_this().lock();
+        if (!keep) return;
+        touched = hit;
+        touchedAlive = keep;
+        hit->touchesBegan(Touch{p});
+    }
+
+    void move(Point p) {
+        if (!pressed) return;
+        if (auto alert = pressedAlert.lock()) {
+            const long over =
+                AlertLayout::of(static_cast<AlertView&>(*alert), window.frame().size).buttonAt(p);
+            renderer.setPressedAlertButton(over == pressedAlertButton && over >= 0 ? std::optional<long>(over)
+                                                                                   : std::nullopt);
+            return;
+        }
+        auto keep = touchedAlive.lock();
+        if (!keep) return;
+        if (!dragChecked && std::hypot(p.x - touchStart.x, p.y - touchStart.y) >= kDragSlop) {
+            dragChecked = true;
+            // A drag that starts on a button of a scrolling banner scrolls the banner instead.
+            if (ScrollView* scroll = scrollViewBehindControl(touched)) {
+                touched->touchesCancelled(Touch{p});
+                keep = scroll->weak_from_this().lock();
+                if (!keep) return;
+                touched = scroll;
+                touchedAlive = keep;
+                scroll->touchesBegan(Touch{touchStart});
+            }
+        }
+        touched->touchesMoved(Touch{p});
+    }
+
+    void release(Point p) {
+        if (!pressed) return;
+        pressed = false;
+        if (auto alert = pressedAlert.lock()) {
+            pressedAlert.reset();
+            renderer.setPressedAlertButton(std::nullopt);
+            auto& view = static_cast<AlertView&>(*alert);
+            const long index = pressedAlertButton;
+            pressedAlertButton = -1;
+            if (index >= 0 && view.isVisible() &&
+                AlertLayout::of(view, window.frame().size).buttonAt(p) == index) {
+                view.tapButton(index);
+            }
+            return;
+        }
+        auto keep = touchedAlive.lock();
+        touchedAlive.reset();
+        View* view = touched;
+        touched = nullptr;
+        if (keep) view->touchesEnded(Touch{p});
+    }
+
+    void cancelTouch() {
+        pressed = false;
+        pressedAlert.reset();
+        pressedAlertButton = -1;
+        renderer.setPressedAlertButton(std::nullopt);
+        auto keep = touchedAlive.lock();
+        touchedAlive.reset();
+        View* view = touched;
+        touched = nullptr;
+        if (keep) view->touchesCancelled(Touch{touchStart});
+    }
+
+    // The first responder, kept alive while it handles a key (a handler may close its screen).
+    std::shared_ptr<Object> responder(View*& view) const {
+        view = window.firstResponder();
+        return view ? view->weak_from_this().lock() : nullptr;
+    }
+
+    void typeText(const char* text) {
+        if (topAlert()) return;
+        View* view = nullptr;
+        auto keep = responder(view);
+        if (!keep) return;
+        if (auto* field = dynamic_cast<TextField*>(view)) {
+            field->insertText(text);
+        } else if (auto* textView = dynamic_cast<TextView*>(view)) {
+            textView->insertText(text);
+        }
+    }
+
+    void key(SDL_Keycode code) {
+        if (topAlert()) return;
+        View* view = nullptr;
+        auto keep = responder(view);
+        if (!keep) return;
+        auto* field = dynamic_cast<TextField*>(view);
+        auto* textView = dynamic_cast<TextView*>(view);
+        if (code == SDLK_RETURN || code == SDLK_KP_ENTER) {
+            if (field) field->pressReturn();
+            if (textView) textView->insertText("\n");
+        } else if (code == SDLK_BACKSPACE) {
+            if (field) field->deleteBackward();
+            if (textView) textView->deleteBackward();
+        }
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                closed = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pressed) cancelTouch();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT) press(toScreen(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.state & SDL_BUTTON_LMASK) move(toScreen(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT) release(toScreen(event.button.x, event.button.y));
+                break;
+            case SDL_TEXTINPUT:
+                typeText(event.text.text);
+                break;
+            case SDL_KEYDOWN:
+                key(event.key.keysym.sym);
+                break;
+            default:
+                break;
+        }
+    }
+
+    bool open() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::line(std::string("Window: SDL cannot start its video: ") + SDL_GetError());
+            return false;
+        }
+        sdlStarted = true;
+        const Size screen = window.frame().size;
+        double scale = options.scale;
+        if (scale <= 0) {
+            SDL_Rect usable{};
+            scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * screen.width &&
+                            usable.h >= 2 * screen.height
+                        ? 2
+                        : 1;
+        }
+        sdlWindow.reset(
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             static_cast<int>(std::lround(screen.width * scale)),
+                             static_cast<int>(std::lround(screen.height * scale)), SDL_WINDOW_ALLOW_HIGHDPI));
+        if (!sdlWindow) {
+            Log::line(std::string("Window: SDL cannot open a window: ") + SDL_GetError());
+            return false;
+        }
+        sdlRenderer.reset(SDL_CreateRenderer(sdlWindow.get(), -1, 0));
+        if (!sdlRenderer) sdlRenderer.reset(SDL_CreateRenderer(sdlWindow.get(), -1, SDL_RENDERER_SOFTWARE));
+        if (!sdlRenderer) {
+            Log::line(std::string("Window: SDL cannot draw into the window: ") + SDL_GetError());
+            return false;
+        }
+        SDL_StartTextInput();
+        redraw();
+        return true;
+    }
+
+    bool ensureTexture() {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(sdlRenderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) return false;
+        if (!texture || w != textureWidth || h != textureHeight) {
+            texture.reset(SDL_CreateTexture(sdlRenderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, w, h));
+            if (!texture) {
+                Log::line(std::string("Window: SDL cannot make the frame texture: ") + SDL_GetError());
+                return false;
+            }
+            textureWidth = w;
+            textureHeight = h;
+        }
+        frameScale = static_cast<double>(w) / std::max(1.0, window.frame().width());
+        return true;
+    }
+
+    void redraw() {
+        if (!sdlRenderer || !ensureTexture()) return;
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return;
+        PixelBuffer buffer(static_cast<std::uint8_t*>(pixels), textureWidth, textureHeight, pitch);
+        renderer.render(window, buffer, frameScale);
+        SDL_UnlockTexture(texture.get());
+        SDL_RenderClear(sdlRenderer.get());
+        SDL_RenderCopy(sdlRenderer.get(), texture.get(), nullptr, nullptr);
+        SDL_RenderPresent(sdlRenderer.get());
+        ++frames;
+        shownSignature = TreeSignature::of(window);
+    }
+
+    void turn(double maxWait) {
+        RunLoop& loop = RunLoop::main();
+        double wait = std::max(0.0, maxWait);
+        if (auto next = loop.nextFireDate()) wait = std::clamp(*next - loop.now(), 0.0, wait);
+        bool handled = false;
+        SDL_Event event;
+        const int ms = static_cast<int>(std::ceil(wait * 1000));
+        if (ms > 0 ? SDL_WaitEventTimeout(&event, ms) : SDL_PollEvent(&event)) {
+            handle(event);
+            handled = true;
+            while (SDL_PollEvent(&event)) handle(event);
+        }
+        loop.runOnce(0);
+        if (closed) return;
+        if (handled || shownSignature != TreeSignature::of(window)) redraw();
+    }
+};
+
+WindowHost::Options WindowHost::optionsFromArguments(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&arg](std::string_view name) -> std::optional<std::string_view> {
+            if (arg.substr(0, name.size()) != name) return std::nullopt;
+            return arg.substr(name.size());
+        };
+        if (auto v = value("--screen=")) {
+            if (auto size = parseSize(*v))
+                options.screen = *size;
+            else
+                Log::line("Window: --screen wants WIDTHxHEIGHT in points, e.g. 375x667");
+        } else if (auto s = value("--scale=")) {
+            if (auto scale = parseNumber(*s, 1, 4))
+                options.scale = *scale;
+            else
+                Log::line("Window: --scale wants a number from 1 to 4");
+        } else if (auto p = value("--screenshot=")) {
+            options.screenshot = std::filesystem::path(std::string(*p));
+        }
+    }
+    return options;
+}
+
+void WindowHost::install(Options options) {
+    Application::shared().setScreenSize(options.screen);
+    TextMetrics::installAsFontMeasurer();
+    Application::shared().setMainLoop([options]() -> int {
+        Window* window = Application::shared().keyWindow();
+        if (!window) {
+            Log::line("Window: the application made no key window");
+            return 1;
+        }
+        if (!options.screenshot.empty()) {
+            RunLoop::main().runOnce(0);
+            Renderer renderer;
+            if (renderer.renderToPng(*window, options.screenshot, options.scale > 0 ? options.scale : 2))
+                return 0;
+            Log::line("Window: cannot write the screenshot");
+            return 1;
+        }
+        WindowHost host(*window, options);
+        return host.isOpen() ? host.run() : 1;
+    });
+}
+
+WindowHost::WindowHost(Window& window) : WindowHost(window, Options{}) {}
+
+WindowHost::WindowHost(Window& window, Options options)
+    : impl_(std::make_unique<Impl>(window, std::move(options))) {
+    if (!impl_->open()) {
+        impl_->sdlRenderer.reset();
+        impl_->sdlWindow.reset();
+    }
+}
+
+WindowHost::~WindowHost() {
+    if (impl_->pressed) impl_->cancelTouch();
+    impl_->texture.reset();
+    impl_->sdlRenderer.reset();
+    impl_->sdlWindow.reset();
+    if (impl_->sdlStarted) {
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool WindowHost::isOpen() const { return impl_->sdlRenderer != nullptr; }
+
+int WindowHost::run() {
+    while (isOpen() && !impl_->closed) impl_->turn(kLongestWait);
+    return 0;
+}
+
+void WindowHost::processEvents(double maxWaitSeconds) {
+    if (isOpen() && !impl_->closed) impl_->turn(maxWaitSeconds);
+}
+
+void WindowHost::close() { impl_->closed = true; }
+
+bool WindowHost::isClosed() const { return impl_->closed; }
+
+bool WindowHost::screenshot(const std::filesystem::path& path) {
+    return impl_->renderer.renderToPng(impl_->window, path, impl_->frameScale);
+}
+
+double WindowHost::scale() const { return impl_->frameScale; }
+
+std::uint32_t WindowHost::windowId() const {
+    return impl_->sdlWindow ? SDL_GetWindowID(impl_->sdlWindow.get()) : 0;
+}
+
+Point WindowHost::windowPosition(Point screenPoint) const {
+    int ww = 0, wh = 0;
+    if (impl_->sdlWindow) SDL_GetWindowSize(impl_->sdlWindow.get(), &ww, &wh);
+    const Size screen = impl_->window.frame().size;
+    return {screen.width > 0 ? screenPoint.x * ww / screen.width : 0,
+            screen.height > 0 ? screenPoint.y * wh / screen.height : 0};
+}
+
+int WindowHost::framesDrawn() const { return impl_->frames; }
+
+const FrameStats& WindowHost::lastFrame() const { return impl_->renderer.lastFrame(); }
+
+}  // namespace plat

@@ -1,0 +1,574 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Paths.h"
+#include "platform/render/AlertLayout.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMetrics.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DrawContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+namespace plat {
+namespace {
+
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kGreen{0, 255, 0, 255};
+constexpr Rgba kBlack{0, 0, 0, 255};
+
+bool near(Rgba a, Rgba b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+std::string show(Rgba c) {
+    return "rgba(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
+}
+
+// One pixel of a bundle image file, straight alpha.
+Rgba pngPixel(const std::string& name, int x, int y) {
+    const std::string path = std::string(QELK_BUNDLE_DIR) + "/images/" + name;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS) << path;
+    cairo_surface_flush(surface);
+    PixelBuffer view(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface));
+    Rgba pixel = view.pixel(x, y);
+    cairo_surface_destroy(surface);
+    return pixel;
+}
+
+// A frame drawn at a scale, read in points.
+struct Frame {
+    PixelBuffer pixels;
+    double scale;
+
+    Rgba at(double x, double y) const {
+        return pixels.pixel(static_cast<int>(std::floor(x * scale)), static_cast<int>(std::floor(y * scale)));
+    }
+    // The box (in points) around the pixels of the region that differ from the background.
+    std::optional<Rect> ink(const Rect& region, Rgba background = kWhite) const {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+        for (int y = static_cast<int>(region.minY() * scale); y < static_cast<int>(region.maxY() * scale);
+             ++y) {
+            for (int x = static_cast<int>(region.minX() * scale); x < static_cast<int>(region.maxX() * scale);
+                 ++x) {
+                if (near(pixels.pixel(x, y), background, 24)) continue;
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+        if (x1 < 0) return std::nullopt;
+        return Rect{x0 / scale, y0 / scale, (x1 + 1 - x0) / scale, (y1 + 1 - y0) / scale};
+    }
+    bool any(const Rect& region, const std::function<bool(Rgba)>& test) const {
+        for (int y = static_cast<int>(region.minY() * scale); y < static_cast<int>(region.maxY() * scale);
+             ++y) {
+            for (int x = static_cast<int>(region.minX() * scale); x < static_cast<int>(region.maxX() * scale);
+                 ++x) {
+                if (test(pixels.pixel(x, y))) return true;
+            }
+        }
+        return false;
+    }
+};
+
+class RendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Paths::setResources(QELK_BIN_DIR);
+        Application::shared().reset();
+        window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+        window->setBackgroundColor(Color::white());
+    }
+    void TearDown() override {
+        Application::shared().reset();
+        Paths::reset();
+    }
+
+    template <class T>
+    std::shared_ptr<T> add(std::shared_ptr<T> view, View* parent = nullptr) {
+        (parent ? parent : window.get())->addSubview(view);
+        return view;
+    }
+    std::shared_ptr<View> box(const Rect& frame, const Color& colour, View* parent = nullptr) {
+        auto view = std::make_shared<View>(frame);
+        view->setBackgroundColor(colour);
+        return add(view, parent);
+    }
+    Frame draw(double scale = 2) { return {renderer.renderWindow(*window, scale), scale}; }
+    const std::vector<std::string>& texts() const { return renderer.lastFrame().drawnTexts; }
+    bool drew(const std::string& text) const {
+        return std::find(texts().begin(), texts().end(), text) != texts().end();
+    }
+
+    Renderer renderer;
+    std::shared_ptr<Window> window;
+};
+
+TEST(TextMetricsTest, TheAppsChineseTextsHaveRealGlyphsInTheCjkFace) {
+    const char* texts[] = {
+        "首页",
+        "我",
+        "更多",
+        "您还未登录系统，请登录...",
+        "网络连接失败,请查看网络是否连接正常！",
+        "登陆",
+        "注册",
+        "禁寄物品是指国家法律、法规禁止寄递的物品，主要包括：",
+        "60 S后重新获取",
+        "V 1.0.4",
+        "汽油 、",
+    };
+    for (const char* text : texts) {
+        for (Font font : {Font::systemFontOfSize(15), Font::boldSystemFontOfSize(18)}) {
+            TextMetrics m = TextMetrics::of(text, font);
+            EXPECT_GT(m.glyphs, 0) << text;
+            EXPECT_EQ(m.unknownGlyphs, 0) << text;
+            EXPECT_EQ(m.fontFamilies, std::vector<std::string>{TextMetrics::kFontFamily}) << text;
+            EXPECT_GT(m.size.width, 0) << text;
+            EXPECT_EQ(m.lines, 1) << text;
+        }
+    }
+    // A code point no font has is counted, so the zeros above mean something.
+    EXPECT_EQ(TextMetrics::of("首\xF4\x8F\xBF\xBD页", Font::systemFontOfSize(15)).unknownGlyphs, 1);
+}
+
+TEST(TextMetricsTest, WrapsToTheWidthAndStopsAtTheLineLimit) {
+    const std::string text = "禁寄物品是指国家法律、法规禁止寄递的物品，主要包括：";
+    const Font font = Font::boldSystemFontOfSize(15);
+    const TextMetrics one = TextMetrics::of(text, font);
+    const TextMetrics wrapped = TextMetrics::of(text, font, 120, 0);
+    const TextMetrics two = TextMetrics::of(text, font, 120, 2);
+    EXPECT_GT(one.size.width, 120);
+    EXPECT_LE(wrapped.size.width, 120);
+    EXPECT_GE(wrapped.lines, 3);
+    EXPECT_EQ(two.lines, 2);
+    EXPECT_NEAR(two.size.height, one.size.height * 2, 2);
+    EXPECT_GT(wrapped.size.height, two.size.height);
+    EXPECT_EQ(TextMetrics::of("", font).size, (Size{0, 0}));
+}
+
+TEST_F(RendererTest, LabelsWithTheAppsTextsDrawNoUnknownGlyphs) {
+    const char* texts[] = {"首页", "我", "更多", "您还未登录系统，请登录...",
+                           "网络连接失败,请查看网络是否连接正常！"};
+    double y = 20;
+    for (const char* text : texts) {
+        auto label = add(std::make_shared<Label>(Rect{10, y, 300, 40}));
+        label->setText(text);
+        label->setNumberOfLines(0);
+        y += 50;
+    }
+    draw();
+    EXPECT_EQ(renderer.lastFrame().texts, 5);
+    EXPECT_GE(renderer.lastFrame().glyphs, 36);  // one per character at least
+    EXPECT_EQ(renderer.lastFrame().unknownGlyphs, 0);
+}
+
+TEST_F(RendererTest, ASmallTreeIsDrawnWhereItsFramesSay) {
+    box({10, 10, 100, 50}, Color::red());
+    auto banner = add(std::make_shared<ImageView>(Rect{0, 80, 320, 120}));
+    banner->setImage(Image::imageNamed("Bund.bundle/images/gga.png"));
+    auto label = add(std::make_shared<Label>(Rect{20, 220, 100, 30}));
+    label->setText("首页");
+    auto button = add(std::make_shared<Button>(Rect{50, 280, 120, 44}));
+    button->setBackgroundImage(Image::imageNamed("Bund.bundle/images/login_bt.png"), ControlState::Normal);
+    button->setTitle(std::string("登陆"), ControlState::Normal);
+
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const Frame f = draw(scale);
+        ASSERT_EQ(f.pixels.width(), static_cast<int>(320 * scale));
+        // The coloured view, and just outside each of its edges.
+        EXPECT_EQ(f.at(60, 35), kRed);
+        for (Point p : {Point{9, 35}, Point{111, 35}, Point{60, 9}, Point{60, 61}})
+            EXPECT_EQ(f.at(p.x, p.y), kWhite);
+        // The banner: the image's own pixels, 1:1 at 2x.
+        if (scale == 2) {
+            for (Point p : {Point{5, 85}, Point{160, 140}, Point{300, 195}}) {
+                EXPECT_TRUE(near(f.at(p.x, p.y), pngPixel("gga.png", static_cast<int>(p.x * 2),
+                                                          static_cast<int>((p.y - 80) * 2))))
+                    << p << " " << show(f.at(p.x, p.y));
+            }
+        }
+        EXPECT_EQ(f.at(160, 79), kWhite);
+        EXPECT_EQ(f.at(160, 201), kWhite);
+        // The label's ink stays inside its frame.
+        auto ink = f.ink({0, 205, 320, 65});
+        ASSERT_TRUE(ink.has_value());
+        EXPECT_GE(ink->minX(), 20);
+        EXPECT_LE(ink->maxX(), 120);
+        EXPECT_GE(ink->minY(), 220);
+        EXPECT_LE(ink->maxY(), 250);
+        // The button: its background image stretched over it, its white title on top.
+        EXPECT_TRUE(near(f.at(52, 283), pngPixel("login_bt.png", 10, 10), 8)) << show(f.at(52, 283));
+        EXPECT_EQ(f.at(49, 300), kWhite);
+        EXPECT_TRUE(f.any({70, 285, 80, 34}, [](Rgba c) { return c.r > 240 && c.g > 240 && c.b > 240; }));
+        EXPECT_EQ(renderer.lastFrame().images, 2);
+        EXPECT_EQ(renderer.lastFrame().missingImages, 0);
+    }
+}
+
+TEST_F(RendererTest, HiddenAlphaCornersClippingAndBorders) {
+    auto hidden = box({0, 0, 50, 50}, Color::red());
+    box({10, 10, 20, 20}, Color::blue(), hidden.get());
+    hidden->setHidden(true);
+
+    box({60, 0, 50, 50}, Color::red())->setAlpha(0.5);
+
+    auto clipped = box({0, 100, 100, 100}, Color::blue());
+    clipped->layer().setCornerRadius(20);
+    clipped->layer().setMasksToBounds(true);
+    box({50, 50, 100, 100}, Color::green(), clipped.get());
+
+    auto open = box({150, 100, 100, 100}, Color::blue());
+    box({50, 50, 100, 100}, Color::green(), open.get());
+
+    auto bordered = box({0, 300, 100, 100}, Color::blue());
+    bordered->layer().setBorderWidth(4);
+    bordered->layer().setBorderColor(Color::red());
+    bordered->layer().setCornerRadius(4);
+
+    const Frame f = draw();
+    EXPECT_EQ(f.at(5, 5), kWhite);
+    EXPECT_EQ(f.at(20, 20), kWhite);  // the hidden view's subview
+    EXPECT_TRUE(near(f.at(85, 25), Rgba{255, 128, 128, 255}, 2)) << show(f.at(85, 25));
+
+    EXPECT_EQ(f.at(1, 101), kWhite);  // rounded corner cut away
+    EXPECT_EQ(f.at(20, 150), kBlue);
+    EXPECT_EQ(f.at(75, 175), kGreen);   // the child inside the parent
+    EXPECT_EQ(f.at(120, 175), kWhite);  // the child beyond the parent, clipped
+    EXPECT_EQ(f.at(275, 225), kGreen);  // without clipping the child shows beyond its parent
+
+    EXPECT_EQ(f.at(50, 301), kRed);
+    EXPECT_EQ(f.at(50, 306), kBlue);
+    EXPECT_EQ(f.at(98.5, 350), kRed);
+}
+
+TEST_F(RendererTest, ImagesFollowTheContentMode) {
+    // login_bt.png is an opaque 320 x 44 point bar; the view is a 100 x 100 square at (100, 300).
+    struct Case {
+        ContentMode mode;
+        bool clips;
+        std::vector<Point> image;
+        std::vector<Point> blank;
+    } cases[] = {
+        {ContentMode::ScaleToFill, false, {{101, 301}, {199, 399}}, {{99, 350}, {201, 350}, {150, 401}}},
+        {ContentMode::ScaleAspectFit, false, {{101, 350}, {199, 350}}, {{150, 340}, {150, 360}}},
+        {ContentMode::ScaleAspectFill, false, {{20, 350}, {150, 301}}, {{150, 299}}},
+        {ContentMode::ScaleAspectFill, true, {{150, 301}, {101, 399}}, {{20, 350}, {99, 350}}},
+        {ContentMode::Center, false, {{20, 350}, {150, 330}}, {{150, 320}, {150, 380}}},
+        {ContentMode::TopLeft, false, {{101, 301}, {300, 340}}, {{150, 350}, {99, 320}}},
+        {ContentMode::BottomRight, false, {{199, 399}, {20, 360}}, {{150, 350}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+        window->setBackgroundColor(Color::white());
+        auto view = add(std::make_shared<ImageView>(Rect{100, 300, 100, 100}));
+        view->setImage(Image::imageNamed("Bund.bundle/images/login_bt.png"));
+        view->setContentMode(c.mode);
+        view->setClipsToBounds(c.clips);
+        const Frame f = draw();
+        for (Point p : c.image) EXPECT_NE(f.at(p.x, p.y), kWhite) << p;
+        for (Point p : c.blank) EXPECT_EQ(f.at(p.x, p.y), kWhite) << p;
+    }
+}
+
+TEST_F(RendererTest, AMissingImageDrawsNothingAndIsCounted) {
+    auto view = add(std::make_shared<ImageView>(Rect{0, 0, 100, 100}));
+    view->setImage(Image::imageNamed("Bund.bundle/images/no_such_image.png"));
+    const Frame f = draw();
+    EXPECT_EQ(f.at(50, 50), kWhite);
+    EXPECT_EQ(renderer.lastFrame().missingImages, 1);
+}
+
+TEST_F(RendererTest, ASecureFieldNeverDrawsItsText) {
+    struct Case {
+        std::string secret;
+        std::string dots;
+    } cases[] = {{"abc123", "••••••"}, {"密码12", "••••"}};
+    for (const auto& c : cases) {
+        auto field = add(std::make_shared<TextField>(Rect{20, 100, 280, 40}));
+        field->setText(c.secret);
+        const Frame plain = draw();
+        EXPECT_TRUE(drew(c.secret));
+
+        field->setSecureTextEntry(true);
+        const Frame secure = draw();
+        EXPECT_FALSE(drew(c.secret));
+        EXPECT_TRUE(drew(c.dots));
+        for (const auto& text : texts()) EXPECT_EQ(text.find_first_not_of("•"), std::string::npos) << text;
+        // Only the field's own pixels change.
+        EXPECT_NE(plain.ink({20, 100, 280, 40}), secure.ink({20, 100, 280, 40}));
+        EXPECT_FALSE(secure.ink({0, 0, 320, 99}).has_value());
+        EXPECT_FALSE(secure.ink({0, 141, 320, 427}).has_value());
+        field->removeFromSuperview();
+    }
+}
+
+TEST_F(RendererTest, AnEmptyFieldShowsItsPlaceholderInItsColour) {
+    auto field = add(std::make_shared<TextField>(Rect{20, 100, 280, 40}));
+    field->setPlaceholder("请输入手机号码");
+    field->setPlaceholderColor(Color::red());
+    Frame f = draw();
+    EXPECT_TRUE(drew("请输入手机号码"));
+    EXPECT_TRUE(f.any({20, 100, 280, 40}, [](Rgba c) { return c.r > 200 && c.g < 80 && c.b < 80; }));
+
+    field->setText("138");
+    f = draw();
+    EXPECT_FALSE(drew("请输入手机号码"));
+    EXPECT_FALSE(f.any({20, 100, 280, 40}, [](Rgba c) { return c.r > 200 && c.g < 80 && c.b < 80; }));
+}
+
+TEST_F(RendererTest, AnAlertIsDrawnAboveEverythingOverADimmedScreen) {
+    box({0, 0, 320, 100}, Color::red());
+    auto label = add(std::make_shared<Label>(Rect{20, 500, 280, 30}));
+    label->setText("首页");
+    auto alert =
+        std::make_shared<AlertView>("提示", "网络连接失败,请查看网络是否连接正常！", nullptr, "确定");
+    alert->show();
+    const AlertLayout layout = AlertLayout::of(*alert, {320, 568});
+
+    const Frame f = draw();
+    EXPECT_TRUE(near(f.at(5, 5), Rgba{153, 0, 0, 255})) << show(f.at(5, 5));
+    EXPECT_TRUE(near(f.at(5, 300), Rgba{153, 153, 153, 255})) << show(f.at(5, 300));
+    EXPECT_TRUE(near(f.at(layout.box.minX() + 4, layout.box.midY()), Rgba{247, 247, 247, 255}))
+        << show(f.at(layout.box.minX() + 4, layout.box.midY()));
+    EXPECT_TRUE(layout.box.contains(layout.title.center()));
+    EXPECT_TRUE(layout.box.contains(layout.buttons.at(0).center()));
+    // The alert's texts come last: they are painted over the screen's.
+    const std::vector<std::string> last(texts().end() - 3, texts().end());
+    EXPECT_EQ(last, (std::vector<std::string>{"提示", "网络连接失败,请查看网络是否连接正常！", "确定"}));
+    EXPECT_EQ(renderer.lastFrame().unknownGlyphs, 0);
+
+    // Only the newest of two alerts is drawn.
+    auto second = std::make_shared<AlertView>("第二", "", nullptr, "");
+    second->show();
+    draw();
+    EXPECT_TRUE(drew("第二"));
+    EXPECT_FALSE(drew("提示"));
+
+    second->dismissWithClickedButtonIndex(0, false);
+    alert->dismissWithClickedButtonIndex(0, false);
+    const Frame after = draw();
+    EXPECT_EQ(after.at(5, 5), kRed);
+    EXPECT_EQ(after.at(5, 300), kWhite);
+}
+
+TEST_F(RendererTest, AScrollOffsetMovesTheContentInsideItsFrame) {
+    auto scroll = add(std::make_shared<ScrollView>(Rect{0, 100, 320, 200}));
+    scroll->setContentSize({640, 600});
+    box({0, 300, 320, 50}, Color::red(), scroll.get());
+    box({320, 0, 320, 200}, Color::blue(), scroll.get());
+
+    Frame f = draw();
+    EXPECT_EQ(f.at(160, 425), kWhite);  // below the scroll view: cut off
+    EXPECT_EQ(f.at(160, 150), kWhite);
+
+    scroll->setContentOffset({0, 250});
+    f = draw();
+    EXPECT_EQ(f.at(160, 175), kRed);
+    EXPECT_EQ(f.at(160, 140), kWhite);
+    EXPECT_EQ(f.at(160, 205), kWhite);
+
+    scroll->setContentOffset({320, 0});  // the second page of a banner
+    f = draw();
+    EXPECT_EQ(f.at(1, 101), kBlue);
+    EXPECT_EQ(f.at(319, 299), kBlue);
+    EXPECT_EQ(f.at(160, 301), kWhite);
+}
+
+TEST_F(RendererTest, LabelsAlignWrapAndClipTheirText) {
+    struct Case {
+        TextAlignment alignment;
+        double expectedMid;
+    } cases[] = {
+        {TextAlignment::Left, 20 + 17}, {TextAlignment::Center, 160}, {TextAlignment::Right, 300 - 17}};
+    for (const auto& c : cases) {
+        auto label = add(std::make_shared<Label>(Rect{20, 100, 280, 40}));
+        label->setText("首页");
+        label->setTextAlignment(c.alignment);
+        auto ink = draw().ink({0, 90, 320, 60});
+        ASSERT_TRUE(ink.has_value());
+        EXPECT_NEAR(ink->midX(), c.expectedMid, 3);
+        EXPECT_NEAR(ink->midY(), 120, 3);  // centred vertically
+        label->removeFromSuperview();
+    }
+
+    const std::string longText = "禁寄物品是指国家法律、法规禁止寄递的物品，主要包括：";
+    auto twoLines = add(std::make_shared<Label>(Rect{20, 200, 150, 200}));
+    twoLines->setText(longText);
+    twoLines->setFont(Font::boldSystemFontOfSize(15));
+    twoLines->setNumberOfLines(2);
+    twoLines->setLineBreakMode(LineBreakMode::WordWrap);
+    auto ink2 = draw().ink({0, 190, 320, 220});
+    ASSERT_TRUE(ink2.has_value());
+    twoLines->setNumberOfLines(0);
+    auto inkAll = draw().ink({0, 190, 320, 220});
+    ASSERT_TRUE(inkAll.has_value());
+    EXPECT_GT(ink2->height(), 15 * 1.5);
+    EXPECT_LT(ink2->height(), 15 * 2.8);
+    EXPECT_GT(inkAll->height(), ink2->height() + 15);
+    EXPECT_LE(inkAll->maxX(), 170);
+
+    // A label too short for its line shows it centred on the label, standing out above and below as an
+    // unclipped label does, but cut at its sides.
+    twoLines->removeFromSuperview();
+    auto shortLabel = add(std::make_shared<Label>(Rect{20, 450, 100, 4}));
+    shortLabel->setText(longText);
+    shortLabel->setFont(Font::systemFontOfSize(10));
+    shortLabel->setLineBreakMode(LineBreakMode::Clip);
+    auto ink3 = draw().ink({0, 420, 320, 60});
+    ASSERT_TRUE(ink3.has_value());
+    EXPECT_GE(ink3->minX(), 20);
+    EXPECT_LE(ink3->maxX(), 120);
+    EXPECT_NEAR(ink3->midY(), 452, 2);
+    EXPECT_GT(ink3->height(), 6);
+}
+
+TEST_F(RendererTest, ButtonsShowTheirStateAndInsets) {
+    auto button = add(std::make_shared<Button>(Rect{20, 100, 280, 44}));
+    button->setBackgroundColor(Color::black());
+    button->setTitle(std::string("登陆"), ControlState::Normal);
+    button->setTitleColor(Color::white(), ControlState::Normal);
+    button->setTitleColor(Color::red(), ControlState::Highlighted);
+    auto reddish = [](Rgba c) { return c.r > 150 && c.g < 60 && c.b < 60; };
+
+    Frame f = draw();
+    EXPECT_FALSE(f.any({20, 100, 280, 44}, reddish));
+    const auto centred = f.ink({20, 100, 280, 44}, kBlack);
+    ASSERT_TRUE(centred.has_value());
+    EXPECT_NEAR(centred->midX(), 160, 3);
+
+    button->setHighlighted(true);
+    f = draw();
+    EXPECT_TRUE(f.any({20, 100, 280, 44}, reddish));
+
+    button->setHighlighted(false);
+    button->setContentEdgeInsets({0, 100, 0, 0});
+    f = draw();
+    const auto shifted = f.ink({20, 100, 280, 44}, kBlack);
+    ASSERT_TRUE(shifted.has_value());
+    EXPECT_NEAR(shifted->midX(), 210, 3);
+}
+
+// The app's bar paints its image over itself in its drawing hook.
+class ImageBar : public NavigationBar {
+  public:
+    using NavigationBar::NavigationBar;
+    void drawRect(const Rect& rect) override {
+        seenContext = DrawContext::current() != nullptr;
+        if (auto image = Image::imageNamed("Bund.bundle/images/login_bt.png")) image->drawInRect(rect);
+    }
+    bool seenContext = false;
+};
+
+TEST_F(RendererTest, ADrawingHookPaintsInTheViewsCoordinates) {
+    auto bar = add(std::make_shared<ImageBar>(Rect{0, 20, 320, 44}));
+    box({0, -40, 320, 40}, Color::black(), bar.get());  // the strip above the bar
+    auto item = std::make_shared<NavigationItem>();
+    auto title = std::make_shared<Label>(Rect{0, 0, 180, 20});
+    title->setText("登陆");
+    title->setTextColor(Color::white());
+    title->setTextAlignment(TextAlignment::Center);
+    item->setTitleView(title);
+    bar->setItems({item});
+
+    const Frame f = draw();
+    EXPECT_TRUE(bar->seenContext);
+    EXPECT_EQ(DrawContext::current(), nullptr);
+    EXPECT_EQ(f.at(5, 5), kBlack);
+    EXPECT_TRUE(near(f.at(5, 25), pngPixel("login_bt.png", 10, 10), 8)) << show(f.at(5, 25));
+    EXPECT_EQ(f.at(5, 65), kWhite);
+    EXPECT_TRUE(drew("登陆"));
+}
+
+struct NumberedRows : TableViewDataSource {
+    long numberOfRowsInSection(TableView&, long) override { return 30; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+        cell->textLabel().setText("第" + std::to_string(ip.row) + "行");
+        return cell;
+    }
+    std::optional<std::string> titleForHeaderInSection(TableView&, long) override { return "全部运单"; }
+};
+
+TEST_F(RendererTest, ATableShowsTheRowsInSightWithSeparatorsAndHeaders) {
+    auto table = add(std::make_shared<TableView>(Rect{0, 0, 320, 568}, TableViewStyle::Plain));
+    NumberedRows rows;
+    table->setDataSource(&rows);
+    table->setRowHeight(44);
+    window->layoutIfNeeded();
+    const Rect row0 = table->rectForRowAtIndexPath({0, 0}).value();
+
+    Frame f = draw();
+    EXPECT_TRUE(drew("全部运单"));
+    EXPECT_TRUE(drew("第0行"));
+    EXPECT_FALSE(drew("第29行"));
+    EXPECT_EQ(renderer.lastFrame().unknownGlyphs, 0);
+    // The separator under row 0 starts at the table's inset.
+    EXPECT_EQ(f.at(5, row0.maxY() - 0.25), kWhite);
+    EXPECT_NE(f.at(100, row0.maxY() - 0.25), kWhite);
+    EXPECT_EQ(f.at(100, row0.midY()), kWhite);
+
+    table->setContentOffset({0, row0.minY() + 44 * 20});
+    f = draw();
+    EXPECT_TRUE(drew("第20行"));
+    EXPECT_TRUE(drew("第29行"));
+    EXPECT_FALSE(drew("第0行"));
+}
+
+TEST_F(RendererTest, PageDotsAndSwitchesShowTheirState) {
+    auto dots = add(std::make_shared<PageControl>(Rect{110, 100, 100, 20}));
+    dots->setNumberOfPages(3);
+    dots->setCurrentPage(1);
+    dots->setPageIndicatorTintColor(Color::white(0.5));
+    dots->setCurrentPageIndicatorTintColor(Color::blue());
+    auto on = add(std::make_shared<Switch>(Rect{20, 200, 51, 31}));
+    on->setOn(true);
+    auto off = add(std::make_shared<Switch>(Rect{120, 200, 51, 31}));
+
+    const Frame f = draw();
+    EXPECT_EQ(f.at(160, 110), kBlue);
+    EXPECT_TRUE(near(f.at(144, 110), Rgba{128, 128, 128, 255}, 2));
+    EXPECT_TRUE(near(f.at(176, 110), Rgba{128, 128, 128, 255}, 2));
+    EXPECT_EQ(f.at(152, 110), kWhite);
+
+    const Rgba onTrack = f.at(24, 215), offTrack = f.at(124, 215);
+    EXPECT_TRUE(onTrack.g > 150 && onTrack.r < 150) << show(onTrack);
+    EXPECT_EQ(offTrack, kWhite);
+    // The knob sits at the right end when on.
+    EXPECT_EQ(f.at(60, 215), kWhite);
+    dots->setHidesForSinglePage(true);
+    dots->setNumberOfPages(1);
+    EXPECT_EQ(draw().at(160, 110), kWhite);
+}
+
+}  // namespace
+}  // namespace plat
