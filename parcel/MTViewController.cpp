@@ -11,6 +11,7 @@
 #include "parcel/SentViewController.h"
 #include "parcel/ToolsViewController.h"
 #include "parcel/WaybillScan.h"
+#include "parcel/NearbyLocationViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
@@ -98,7 +99,7 @@ std::optional<plat::IndexPath> MTViewController::willSelectRowAtIndexPath(plat::
             }
             break;
         case 2:
-            screen = std::make_shared<PlaceholderViewController>("附近网点");
+            screen = std::make_shared<NearbyLocationViewController>();
             break;
         default:
             screen = std::make_shared<ToolsViewController>();

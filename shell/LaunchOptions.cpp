@@ -20,6 +20,35 @@ std::optional<plat::Size> parseSize(const std::string& text) {
     if (!width || !height) return std::nullopt;
     return plat::Size{*width, *height};
 }
+// "LAT,LNG" in decimal degrees, neither of them 0 (a fix at 0 counts as no fix).
+std::optional<plat::Coordinate> parseLocation(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    auto number = [](const std::string& part) -> std::optional<double> {
+        double value = 0;
+        const char* end = part.data() + part.size();
+        auto [ptr, ec] = std::from_chars(part.data(), end, value);
+        if (part.empty() || ec != std::errc() || ptr != end || value == 0) return std::nullopt;
+        return value;
+    };
+    auto lat = number(text.substr(0, comma));
+    auto lng = number(text.substr(comma + 1));
+    if (!lat || !lng || *lat < -90 || *lat > 90 || *lng < -180 || *lng > 180) return std::nullopt;
+    return plat::Coordinate{*lat, *lng};
+}
+
+// The value of an option given as "--name value" or "--name=value"; false at a missing value.
+bool optionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
+                 std::string& value) {
+    const std::string& argument = arguments[i];
+    if (argument == name) {
+        if (i + 1 == arguments.size()) return false;
+        value = arguments[++i];
+    } else {
+        value = argument.substr(name.size() + 1);
+    }
+    return true;
+}
 }  // namespace
 
 std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& arguments,
@@ -51,6 +80,19 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
                 return std::nullopt;
             }
             options.size = *size;
+        } else if (argument == "--location" || argument.rfind("--location=", 0) == 0) {
+            std::string value;
+            if (!optionValue(arguments, i, "--location", value)) {
+                error = "--location needs a value such as 22.54,113.954";
+                return std::nullopt;
+            }
+            auto location = parseLocation(value);
+            if (!location) {
+                error = "--location takes LAT,LNG in decimal degrees, such as 22.54,113.954, not \"" + value +
+                        "\"";
+                return std::nullopt;
+            }
+            options.location = *location;
         } else {
             error = "unknown argument \"" + argument + "\"";
             return std::nullopt;
@@ -60,10 +102,12 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
 }
 
 const char* LaunchOptions::usage() {
-    return "usage: qelk [--automation] [--size WIDTHxHEIGHT] [--scale=N] [--screenshot=PATH]\n"
-           "  (no option)       open the app in a desktop window\n"
-           "  --automation      run headless, driven by line commands on standard input\n"
-           "  --size WxH        screen size in points (default 320x568), e.g. 375x667; also --screen=WxH\n"
-           "  --scale=N         window pixels per point, 1 to 4 (default: 2 where the display has room)\n"
-           "  --screenshot=PNG  draw the first screen into a PNG file instead of opening a window\n";
+    return "usage: qelk [--automation] [--size WIDTHxHEIGHT] [--location LAT,LNG] [--scale=N] "
+           "[--screenshot=PATH]\n"
+           "  (no option)         open the app in a desktop window\n"
+           "  --automation        run headless, driven by line commands on standard input\n"
+           "  --size WxH          screen size in points (default 320x568), e.g. 375x667; also --screen=WxH\n"
+           "  --location LAT,LNG  the position the app is told it is at (default 22.54,113.954)\n"
+           "  --scale=N           window pixels per point, 1 to 4 (default: 2 where the display has room)\n"
+           "  --screenshot=PNG    draw the first screen into a PNG file instead of opening a window\n";
 }

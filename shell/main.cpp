@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/foundation/UrlOpener.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/map/LocationSource.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -28,6 +30,32 @@
 #endif
 
 namespace {
+
+#if defined(QELK_HAVE_AUTOMATION)
+// {"cmd":"fix","lat":..,"lng":..}: the location source reports a fix there; the work it starts (the
+// screens' searches and their answers) has run by the reply. "views": the map views that heard it.
+void addMapCommands(plat::AutomationDriver& driver) {
+    driver.addCommand("fix", [](plat::AutomationDriver&, const nlohmann::json& request) {
+        const auto lat = request.find("lat");
+        const auto lng = request.find("lng");
+        if (lat == request.end() || lng == request.end() || !lat->is_number() || !lng->is_number()) {
+            return plat::AutomationResult::failure("fix needs the numbers \"lat\" and \"lng\"");
+        }
+        const double latitude = lat->get<double>();
+        const double longitude = lng->get<double>();
+        if (latitude < -90 || latitude > 90 || longitude < -180 || longitude > 180) {
+            return plat::AutomationResult::failure("fix: lat must lie within ±90 and lng within ±180");
+        }
+        auto& source = plat::LocationSource::shared();
+        const std::size_t views = source.liveViewCount();
+        source.feed(latitude, longitude);
+        plat::RunLoop::main().drain();
+        nlohmann::ordered_json reply;
+        reply["views"] = views;
+        return plat::AutomationResult::success(reply);
+    });
+}
+#endif
 
 constexpr char kDelegateClass[] = "AppDelegate";
 
@@ -67,6 +95,7 @@ int runAutomation(const LaunchOptions& options) {
         [] { return plat::ClassRegistry::createAs<plat::ApplicationDelegate>(kDelegateClass); },
         options.size);
     addAppCommands(driver);
+    addMapCommands(driver);
     return driver.runOnStandardStreams();
 #else
     (void)options;
@@ -113,5 +142,6 @@ int main(int argc, char** argv) {
 
     plat::Application::shared().setScreenSize(options->size);
     plat::AlertView::installAsAlertPresenter();
+    plat::LocationSource::shared().setFixedPosition(options->location);
     return options->automation ? runAutomation(*options) : runInWindow(*options, argc, argv);
 }

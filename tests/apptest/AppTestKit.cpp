@@ -6,6 +6,7 @@
 #include "BuildSettings.h"
 #include "account/StoreSettings.h"
 #include "platform/foundation/CredentialStore.h"
+#include "platform/map/MapServices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "server/CourierServer.h"
@@ -58,11 +59,13 @@ CourierServerFixture::CourierServerFixture(std::function<std::int64_t()> clock, 
     }
     server_->start();
     pointAppAt(server_->baseUrl());
+    plat::MapServices::setServiceUrl(server_->baseUrl() + "/map");
 }
 
 CourierServerFixture::~CourierServerFixture() {
     if (server_) server_->stop();
     pointAppAtDefaults();
+    plat::MapServices::setServiceUrl("");
 }
 
 std::string CourierServerFixture::baseUrl() const { return server_ ? server_->baseUrl() : std::string(); }

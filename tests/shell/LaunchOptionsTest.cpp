@@ -29,6 +29,33 @@ TEST(LaunchOptionsTest, AcceptsTheModesAndSizes) {
     }
 }
 
+TEST(LaunchOptionsTest, TakesTheLocationOfTheRun) {
+    struct Case {
+        std::vector<std::string> arguments;
+        plat::Coordinate location;
+    } cases[] = {
+        {{}, {22.54, 113.954}},
+        {{"--location", "23.13,113.325"}, {23.13, 113.325}},
+        {{"--location=-33.86,151.2", "--automation"}, {-33.86, 151.2}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto options = LaunchOptions::parse(c.arguments, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->location, c.location);
+    }
+    // A fix at latitude or longitude 0 would never be searched.
+    const std::vector<std::string> refused[] = {
+        {"--location"}, {"--location", "22.54"}, {"--location", "0,113.9"},
+        {"--location", "22.5,0"}, {"--location", "91,10"}, {"--location=a,b"},
+    };
+    for (const auto& arguments : refused) {
+        std::string error;
+        EXPECT_FALSE(LaunchOptions::parse(arguments, error)) << arguments.back();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST(LaunchOptionsTest, RefusesWhatItCannotRead) {
     const std::vector<std::vector<std::string>> cases = {
         {"--size"},          {"--size", "375"},   {"--size", "375x"},      {"--size", "x667"},

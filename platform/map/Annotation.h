@@ -1,0 +1,18 @@
+#pragma once
+// Something a map view marks at a position: a pin of the app, or the user's own location.
+
+#include <string>
+
+#include "platform/map/Coordinate.h"
+#include "platform/ui/Object.h"
+
+namespace plat {
+
+class Annotation : public Object {
+  public:
+    virtual Coordinate coordinate() const = 0;
+    virtual std::string title() const { return {}; }
+    virtual std::string subtitle() const { return {}; }
+};
+
+}  // namespace plat

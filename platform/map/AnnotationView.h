@@ -1,0 +1,44 @@
+#pragma once
+// The view a map view shows for one annotation, placed by the map view so that its bottom centre sits
+// on the annotation's position. A view with a reuse identifier goes to the map view's reuse pool when
+// its annotation is removed. A tap shows the callout (title and subtitle) when canShowCallout is on.
+
+#include <memory>
+#include <string>
+
+#include "platform/map/Annotation.h"
+#include "platform/ui/View.h"
+
+namespace plat {
+
+class Label;
+
+class AnnotationView : public View {
+  public:
+    AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier);
+
+    const std::shared_ptr<Annotation>& annotation() const { return annotation_; }
+    void setAnnotation(std::shared_ptr<Annotation> annotation);
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+
+    bool canShowCallout() const { return canShowCallout_; }
+    void setCanShowCallout(bool can) { canShowCallout_ = can; }
+    bool isDraggable() const { return draggable_; }
+    void setDraggable(bool draggable) { draggable_ = draggable; }
+
+    // The callout shown after a tap; hidden again by the next tap or a new annotation.
+    bool isCalloutShown() const;
+    std::string calloutText() const;
+    void setCalloutShown(bool shown);
+
+    void touchesEnded(const Touch& touch) override;
+
+  private:
+    std::shared_ptr<Annotation> annotation_;
+    std::string reuseIdentifier_;
+    bool canShowCallout_ = false;
+    bool draggable_ = false;
+    std::shared_ptr<Label> callout_;
+};
+
+}  // namespace plat

@@ -1,0 +1,26 @@
+#pragma once
+// A map pin in one of three colours. animatesDrop is kept as set: placement is immediate here.
+
+#include "platform/map/AnnotationView.h"
+
+namespace plat {
+
+enum class PinColor { Red, Green, Purple };
+
+class PinAnnotationView : public AnnotationView {
+  public:
+    using AnnotationView::AnnotationView;
+
+    PinColor pinColor() const { return pinColor_; }
+    void setPinColor(PinColor color) { pinColor_ = color; }
+    bool animatesDrop() const { return animatesDrop_; }
+    void setAnimatesDrop(bool animates) { animatesDrop_ = animates; }
+
+    void drawRect(const Rect& rect) override;
+
+  private:
+    PinColor pinColor_ = PinColor::Red;
+    bool animatesDrop_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,45 @@
+#pragma once
+// Reverse geocode and place search over HTTP against the map service (MapServices::serviceUrl()):
+//
+//   GET <url>/regeocode?key=K&lat=..&lng=..&radius=..[&extensions=all]
+//   GET <url>/search?key=K&lat=..&lng=..&keyword=..&radius=..[&extensions=all]
+//
+// The transfer runs when the search is asked for (bounded by HttpGet's time limits); the answer reaches
+// the delegate on a later turn of the main run loop, and only while this client and its delegate exist.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/map/SearchClientDelegate.h"
+#include "platform/map/SearchRecords.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/Object.h"
+
+namespace plat {
+
+class SearchClient : public Object {
+  public:
+    SearchClient(std::string key, SearchClientDelegate* delegate);
+
+    void setDelegate(SearchClientDelegate* delegate) { delegate_.set(delegate); }
+    SearchClientDelegate* delegate() const { return delegate_.get(); }
+    const std::string& key() const { return key_; }
+
+    void reverseGeocode(const ReGeocodeRequest& request);
+    void placeAround(const PlaceAroundRequest& request);
+
+    // The answers' readers, on the service's reply text; nothing / no places for a text that is not one.
+    static std::optional<ReGeocode> readReGeocode(const std::string& reply);
+    static std::vector<Place> readPlaces(const std::string& reply);
+
+  private:
+    std::string query(const char* path, Coordinate at, int radius, bool extensions) const;
+
+    std::string key_;
+    DelegateRef<SearchClientDelegate> delegate_;
+    std::shared_ptr<char> life_ = std::make_shared<char>();
+};
+
+}  // namespace plat

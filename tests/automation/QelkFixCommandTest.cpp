@@ -1,0 +1,57 @@
+// The app's "fix" command: a position fix for the map views of the running app.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildRun.h"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(QelkFixCommand, FeedsTheMapViewsOfTheRunningApp) {
+    const std::string qelk = std::string(QELK_BIN_DIR) + "/qelk";
+    if (!std::filesystem::exists(qelk)) GTEST_SKIP() << "the app binary is not built";
+
+    const std::vector<std::string> commands = {
+        R"({"cmd":"fix","lat":22.54,"lng":113.954})",
+        R"({"cmd":"launch"})",
+        R"({"cmd":"fix","lat":22.54,"lng":113.954})",
+        R"({"cmd":"row","section":2,"row":0,"outlet":"tableView"})",
+        R"({"cmd":"fix","lat":22.54,"lng":113.954})",
+        R"({"cmd":"fix","lat":"22.54","lng":113.954})",
+        R"({"cmd":"fix","lat":91,"lng":113.954})",
+        R"({"cmd":"stack"})",
+        R"({"cmd":"quit"})",
+    };
+    std::string input;
+    for (const auto& command : commands) input += command + "\n";
+    const automation_test::ChildRun run = automation_test::runInChild(
+        [&qelk] {
+            ::execl(qelk.c_str(), "qelk", "--automation", "--location", "23.13,113.325",
+                    static_cast<char*>(nullptr));
+            return 127;
+        },
+        input);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    std::vector<json> replies;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line, nullptr, false));
+    ASSERT_EQ(replies.size(), commands.size()) << run.out;
+    EXPECT_EQ(replies[0]["ok"], false);  // before launch
+    EXPECT_EQ(replies[2], json({{"ok", true}, {"views", 0}}));
+    EXPECT_EQ(replies[3]["ok"], true);
+    EXPECT_EQ(replies[4], json({{"ok", true}, {"views", 1}}));
+    EXPECT_EQ(replies[5]["ok"], false);
+    EXPECT_EQ(replies[6]["ok"], false);
+    EXPECT_EQ(replies[7]["stack"][1]["screens"][0]["class"], "NearbyLocationViewController");
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// The map kit against the map-service stand-in over loopback HTTP: searches and their answers, fixes
+// from the location source reaching map views, annotations and the visible region.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/map/LocationManager.h"
+#include "platform/map/LocationSource.h"
+#include "platform/map/MapServices.h"
+#include "platform/map/MapView.h"
+#include "platform/map/PinAnnotationView.h"
+#include "platform/map/PointAnnotation.h"
+#include "platform/map/SearchClient.h"
+#include "server/CourierServer.h"
+
+namespace {
+
+using plat::Coordinate;
+
+constexpr char kKey[] = "0123456789abcdef0123456789abcdef";
+
+class MapKitTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plat::RunLoop::main().useManualClock(std::make_shared<plat::ManualClock>());
+        plat::LocationSource::shared().reset();
+        plat::LocationManager::reset();
+    }
+    void TearDown() override {
+        plat::LocationSource::shared().reset();
+        plat::LocationManager::reset();
+        plat::MapServices::setServiceUrl("");
+        if (server_) server_->stop();
+        plat::RunLoop::main().useManualClock(nullptr);
+    }
+
+    void startServer() {
+        courier::ServerOptions options = courier::ServerOptions::fromBuildSettings();
+        options.host = "127.0.0.1";
+        options.port = 0;
+        options.reset = true;
+        options.mapKey = kKey;
+        options.log = [](std::string_view) {};
+        server_ = courier::CourierServer::create(options);
+        ASSERT_TRUE(server_);
+        ASSERT_GT(server_->bind(), 0);
+        server_->start();
+        plat::MapServices::setServiceUrl(server_->baseUrl() + "/map");
+    }
+
+    std::unique_ptr<courier::CourierServer> server_;
+};
+
+struct Recorder : plat::Object, plat::SearchClientDelegate, plat::MapViewDelegate {
+    std::vector<std::optional<plat::ReGeocode>> addresses;
+    std::vector<std::vector<plat::Place>> placeLists;
+    struct Fix {
+        Coordinate at;
+        bool updatingLocation;
+    };
+    std::vector<Fix> fixes;
+
+    void onReGeocodeSearchDone(plat::SearchClient&, const plat::ReGeocodeRequest&,
+                               const std::optional<plat::ReGeocode>& address) override {
+        addresses.push_back(address);
+    }
+    void onPlaceSearchDone(plat::SearchClient&, const plat::PlaceAroundRequest&,
+                           const std::vector<plat::Place>& places) override {
+        placeLists.push_back(places);
+    }
+    void didUpdateUserLocation(plat::MapView&, const plat::UserLocation& location, bool updating) override {
+        fixes.push_back({location.coordinate(), updating});
+    }
+};
+
+std::vector<std::string> namesOf(const std::vector<plat::Place>& places) {
+    std::vector<std::string> names;
+    for (const auto& p : places) names.push_back(p.name);
+    return names;
+}
+
+TEST_F(MapKitTest, ReverseGeocodeAndPlaceSearchOverHttp) {
+    startServer();
+    auto recorder = std::make_shared<Recorder>();
+    auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+
+    client->reverseGeocode({{22.5400, 113.9540}, 10000, true});
+    client->placeAround({"鹭程快递", {22.5400, 113.9540}, 20000, true});
+    // Answers come on a later turn of the main loop, never inside the call.
+    EXPECT_TRUE(recorder->addresses.empty());
+    EXPECT_TRUE(recorder->placeLists.empty());
+    plat::RunLoop::main().drain();
+
+    ASSERT_EQ(recorder->addresses.size(), 1u);
+    ASSERT_TRUE(recorder->addresses[0]);
+    const plat::ReGeocode& found = *recorder->addresses[0];
+    EXPECT_EQ(found.formattedAddress, "广东省深圳市南山区科技南路18号");
+    EXPECT_EQ(found.addressComponent.province, "广东省");
+    EXPECT_EQ(found.addressComponent.city, "深圳市");
+    EXPECT_EQ(found.addressComponent.district, "南山区");
+    EXPECT_EQ(found.addressComponent.streetNumber.street, "科技南路");
+    EXPECT_EQ(found.addressComponent.streetNumber.number, "18号");
+
+    ASSERT_EQ(recorder->placeLists.size(), 1u);
+    const auto& places = recorder->placeLists[0];
+    EXPECT_EQ(namesOf(places), (std::vector<std::string>{"鹭程快递南山科技园网点", "鹭程快递蛇口网点",
+                                                         "鹭程快递福田中心网点"}));
+    EXPECT_EQ(places[0].address, "南山区科技南路18号");
+    EXPECT_DOUBLE_EQ(places[0].location.latitude, 22.5405);
+    EXPECT_DOUBLE_EQ(places[0].location.longitude, 113.9530);
+}
+
+TEST_F(MapKitTest, EveryFailureIsAnsweredAsNothingFound) {
+    startServer();
+    const std::string liveUrl = server_->baseUrl() + "/map";
+    struct Case {
+        const char* what;
+        std::string key;
+        std::string url;
+        Coordinate at;
+    } cases[] = {
+        {"wrong key", "ffffffffffffffffffffffffffffffff", liveUrl, {22.54, 113.954}},
+        {"empty key", "", liveUrl, {22.54, 113.954}},
+        {"position the service refuses", kKey, liveUrl, {95, 113.954}},
+        {"no service there", kKey, "http://127.0.0.1:1/map", {22.54, 113.954}},
+        {"nothing within the radius", kKey, liveUrl, {10.0, 10.0}},
+    };
+    for (const Case& c : cases) {
+        plat::MapServices::setServiceUrl(c.url);
+        auto recorder = std::make_shared<Recorder>();
+        auto client = std::make_shared<plat::SearchClient>(c.key, recorder.get());
+        client->reverseGeocode({c.at, 10000, true});
+        client->placeAround({"鹭程快递", c.at, 20000, true});
+        plat::RunLoop::main().drain();
+        ASSERT_EQ(recorder->addresses.size(), 1u) << c.what;
+        EXPECT_FALSE(recorder->addresses[0]) << c.what;
+        ASSERT_EQ(recorder->placeLists.size(), 1u) << c.what;
+        EXPECT_TRUE(recorder->placeLists[0].empty()) << c.what;
+    }
+}
+
+TEST_F(MapKitTest, AnswersReachOnlyAClientAndDelegateThatStillExist) {
+    startServer();
+    auto recorder = std::make_shared<Recorder>();
+    auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+    client->reverseGeocode({{22.54, 113.954}, 10000, true});
+    client.reset();
+    plat::RunLoop::main().drain();
+    EXPECT_TRUE(recorder->addresses.empty());
+
+    auto gone = std::make_shared<Recorder>();
+    client = std::make_shared<plat::SearchClient>(kKey, gone.get());
+    client->reverseGeocode({{22.54, 113.954}, 10000, true});
+    gone.reset();
+    plat::RunLoop::main().drain();  // the delegate left: nothing to call, nothing crashes
+    EXPECT_EQ(client->delegate(), nullptr);
+}
+
+TEST_F(MapKitTest, ReadersTakeOnlyWellFormedAnswers) {
+    EXPECT_FALSE(plat::SearchClient::readReGeocode(R"({"status":"ok","address":null})"));
+    EXPECT_FALSE(plat::SearchClient::readReGeocode(R"({"status":"denied","message":"invalid key"})"));
+    EXPECT_FALSE(plat::SearchClient::readReGeocode("not json"));
+    const auto places = plat::SearchClient::readPlaces(
+        R"({"status":"ok","places":[{"name":"A","address":"x","lat":1.5,"lng":2.5},{"name":"B"},7]})");
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].name, "A");
+    EXPECT_EQ(places[0].location, (Coordinate{1.5, 2.5}));
+}
+
+TEST_F(MapKitTest, FixesReachEveryMapViewShowingTheUserLocationOnScreenOrNot) {
+    auto& source = plat::LocationSource::shared();
+    source.setFixedPosition({22.54, 113.954});
+    auto recorder = std::make_shared<Recorder>();
+    // Never put in a window.
+    auto offScreen = std::make_shared<plat::MapView>(plat::Rect(0, 0, 320, 504));
+    offScreen->setDelegate(recorder.get());
+    offScreen->setShowsUserLocation(true);
+    offScreen->setUserTrackingMode(plat::UserTrackingMode::Follow, true);
+    auto other = std::make_shared<Recorder>();
+    auto notShowing = std::make_shared<plat::MapView>(plat::Rect(0, 0, 100, 100));
+    notShowing->setDelegate(other.get());
+
+    // Showing the location asked for permission (granted) and brings the current position.
+    EXPECT_EQ(plat::LocationManager::requests(), std::vector<std::string>{"whenInUse"});
+    EXPECT_EQ(plat::LocationManager::authorizationStatus(), plat::AuthorizationStatus::AuthorizedWhenInUse);
+    EXPECT_TRUE(recorder->fixes.empty());
+    plat::RunLoop::main().drain();
+    ASSERT_EQ(recorder->fixes.size(), 1u);
+    EXPECT_EQ(recorder->fixes[0].at, (Coordinate{22.54, 113.954}));
+    EXPECT_TRUE(recorder->fixes[0].updatingLocation);
+    EXPECT_EQ(offScreen->centerCoordinate(), (Coordinate{22.54, 113.954}));
+
+    source.feed(23.135, 113.323);
+    source.feedHeading(90);
+    plat::RunLoop::main().drain();
+    ASSERT_EQ(recorder->fixes.size(), 3u);
+    EXPECT_EQ(recorder->fixes[1].at, (Coordinate{23.135, 113.323}));
+    EXPECT_TRUE(recorder->fixes[1].updatingLocation);
+    EXPECT_FALSE(recorder->fixes[2].updatingLocation);
+    EXPECT_EQ(offScreen->userLocation()->heading(), 90);
+    EXPECT_EQ(offScreen->centerCoordinate(), (Coordinate{23.135, 113.323}));
+    EXPECT_TRUE(other->fixes.empty());
+
+    // A fix already on its way to a view that goes meanwhile is dropped.
+    source.feed(30.0, 120.0);
+    offScreen.reset();
+    plat::RunLoop::main().drain();
+    EXPECT_EQ(recorder->fixes.size(), 3u);
+    EXPECT_EQ(source.liveViewCount(), 0u);
+}
+
+TEST_F(MapKitTest, NoFixWithoutPermissionAndARecordOfEveryRequest) {
+    plat::LocationManager::setPromptAnswer(false);
+    plat::LocationManager manager;
+    manager.requestAlwaysAuthorization();
+    manager.requestWhenInUseAuthorization();  // decided already: recorded, changes nothing
+    EXPECT_EQ(plat::LocationManager::requests(), (std::vector<std::string>{"always", "whenInUse"}));
+    EXPECT_EQ(plat::LocationManager::authorizationStatus(), plat::AuthorizationStatus::Denied);
+
+    plat::LocationSource::shared().setFixedPosition({22.54, 113.954});
+    auto recorder = std::make_shared<Recorder>();
+    auto view = std::make_shared<plat::MapView>(plat::Rect(0, 0, 320, 504));
+    view->setDelegate(recorder.get());
+    view->setShowsUserLocation(true);
+    plat::LocationSource::shared().feed(23.1, 113.3);
+    plat::RunLoop::main().drain();
+    EXPECT_TRUE(recorder->fixes.empty());
+    EXPECT_EQ(plat::LocationManager::requests().size(), 2u);  // the map view asked no more
+}
+
+TEST_F(MapKitTest, AReplayedTrackMovesAtItsPace) {
+    auto& source = plat::LocationSource::shared();
+    source.setTrack({{22.54, 113.954}, {22.55, 113.96}, {22.56, 113.97}}, 5);
+    auto recorder = std::make_shared<Recorder>();
+    auto view = std::make_shared<plat::MapView>(plat::Rect(0, 0, 320, 504));
+    view->setDelegate(recorder.get());
+    view->setShowsUserLocation(true);
+    plat::RunLoop::main().advance(4.9);
+    ASSERT_EQ(recorder->fixes.size(), 1u);
+    plat::RunLoop::main().advance(0.1);
+    ASSERT_EQ(recorder->fixes.size(), 2u);
+    EXPECT_EQ(recorder->fixes[1].at, (Coordinate{22.55, 113.96}));
+    plat::RunLoop::main().advance(60);
+    ASSERT_EQ(recorder->fixes.size(), 3u);
+    EXPECT_EQ(source.position(), (Coordinate{22.56, 113.97}));
+}
+
+TEST_F(MapKitTest, AnnotationsTheirViewsReuseAndTheVisibleRegion) {
+    auto recorder = std::make_shared<Recorder>();
+    plat::MapView map(plat::Rect(0, 0, 300, 400));
+    map.setDelegate(recorder.get());
+    auto pin = [](double lat, double lng) {
+        auto p = std::make_shared<plat::PointAnnotation>();
+        p->setCoordinate({lat, lng});
+        p->setTitle("t");
+        p->setSubtitle("s");
+        return std::static_pointer_cast<plat::Annotation>(p);
+    };
+    auto a = pin(22.50, 113.90);
+    auto b = pin(22.60, 114.00);
+    map.addAnnotations({a, b, a});
+    ASSERT_EQ(map.annotations().size(), 2u);
+    // No view from the delegate: the default red pin.
+    auto viewA = std::dynamic_pointer_cast<plat::PinAnnotationView>(map.viewForAnnotation(*a));
+    ASSERT_TRUE(viewA);
+    EXPECT_EQ(viewA->pinColor(), plat::PinColor::Red);
+    EXPECT_EQ(viewA->superview(), &map);
+
+    map.showAnnotations({a, b}, false);
+    EXPECT_DOUBLE_EQ(map.centerCoordinate().latitude, 22.55);
+    EXPECT_DOUBLE_EQ(map.centerCoordinate().longitude, 113.95);
+    for (const auto& annotation : {a, b}) {
+        const plat::Point p = map.pointForCoordinate(annotation->coordinate());
+        EXPECT_GT(p.x, 0);
+        EXPECT_LT(p.x, 300);
+        EXPECT_GT(p.y, 0);
+        EXPECT_LT(p.y, 400);
+    }
+    map.setCenterCoordinate({22.6, 114.0}, false);
+    EXPECT_EQ(map.pointForCoordinate({22.6, 114.0}), (plat::Point{150, 200}));
+
+    // Removed views with a reuse identifier wait in the pool.
+    auto reusable = std::make_shared<plat::PinAnnotationView>(nullptr, "pin");
+    auto c = pin(22.7, 114.1);
+    struct Giver : plat::Object, plat::MapViewDelegate {
+        std::shared_ptr<plat::AnnotationView> next;
+        std::shared_ptr<plat::AnnotationView> viewForAnnotation(
+            plat::MapView&, const std::shared_ptr<plat::Annotation>&) override {
+            return next;
+        }
+    };
+    auto giver = std::make_shared<Giver>();
+    giver->next = reusable;
+    map.setDelegate(giver.get());
+    map.addAnnotation(c);
+    EXPECT_EQ(map.viewForAnnotation(*c), reusable);
+    EXPECT_EQ(reusable->annotation(), c);
+    map.removeAnnotations(map.annotations());
+    EXPECT_TRUE(map.annotations().empty());
+    EXPECT_EQ(reusable->superview(), nullptr);
+    EXPECT_EQ(map.dequeueReusableAnnotationViewWithIdentifier("pin"), reusable);
+    EXPECT_EQ(map.dequeueReusableAnnotationViewWithIdentifier("pin"), nullptr);
+}
+
+TEST_F(MapKitTest, ATapOnAPinShowsItsCallout) {
+    auto annotation = std::make_shared<plat::PointAnnotation>();
+    annotation->setTitle("鹭程快递蛇口网点");
+    annotation->setSubtitle("南山区工业八路66号");
+    plat::PinAnnotationView pin(annotation, "p");
+    pin.touchesEnded(plat::Touch{});
+    EXPECT_FALSE(pin.isCalloutShown());
+    pin.setCanShowCallout(true);
+    pin.touchesEnded(plat::Touch{});
+    EXPECT_EQ(pin.calloutText(), "鹭程快递蛇口网点\n南山区工业八路66号");
+    pin.touchesEnded(plat::Touch{});
+    EXPECT_FALSE(pin.isCalloutShown());
+}
+
+}  // namespace

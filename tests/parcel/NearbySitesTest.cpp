@@ -1,0 +1,175 @@
+// The nearby-sites map against the courier server's map stand-in: the home tab opens it, fixes fill the
+// address and pin the brand's sites around the user, one answer's pins replacing the last.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "parcel/NearbyLocationViewController.h"
+#include "platform/map/LocationManager.h"
+#include "platform/map/LocationSource.h"
+#include "platform/map/PinAnnotationView.h"
+#include "tests/apptest/AppTestKit.h"
+
+namespace {
+
+using apptest::AppSession;
+using apptest::CourierServerFixture;
+
+class NearbySitesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plat::LocationSource::shared().reset();
+        plat::LocationManager::reset();
+    }
+    void TearDown() override {
+        plat::LocationSource::shared().reset();
+        plat::LocationManager::reset();
+    }
+
+    NearbyLocationViewController* open(AppSession& app) {
+        if (!app->tapRow(2, 0, "tableView") || !app.topStack()) return nullptr;
+        return dynamic_cast<NearbyLocationViewController*>(app.topStack()->topViewController());
+    }
+
+    void fix(AppSession& app, double lat, double lng) {
+        plat::LocationSource::shared().feed(lat, lng);
+        app->advance(0);
+    }
+
+    std::size_t mapRequests() const {
+        const auto lines = server_.logLines();
+        return static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("map ") != std::string::npos; }));
+    }
+
+    CourierServerFixture server_;
+};
+
+std::vector<std::string> pinTitles(const plat::MapView& map) {
+    std::vector<std::string> titles;
+    for (const auto& pin : map.annotations()) titles.push_back(pin->title());
+    return titles;
+}
+
+TEST_F(NearbySitesTest, OpensFromTheHomeTabAndSetsUpAFollowingMap) {
+    AppSession app;
+    NearbyLocationViewController* screen = open(app);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(app.topTitle(), "附近网点");
+    // Undecided permission: both requests, the first one answered.
+    EXPECT_EQ(plat::LocationManager::requests(), (std::vector<std::string>{"always", "whenInUse"}));
+
+    const auto& map = screen->mapView();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->frame(),
+              plat::Rect(0, 0, screen->map()->bounds().width(), screen->map()->bounds().height()));
+    EXPECT_EQ(screen->view()->subviews().back(), map);
+    EXPECT_FALSE(map->showsScale());
+    EXPECT_FALSE(map->showsCompass());
+    EXPECT_TRUE(map->showsUserLocation());
+    EXPECT_EQ(map->userTrackingMode(), plat::UserTrackingMode::Follow);
+    EXPECT_EQ(map->delegate(), screen);
+
+    // The back button closes the stack, and the map stops hearing fixes.
+    ASSERT_TRUE(app->tapLeftBarButton());
+    app->advance(0);
+    EXPECT_EQ(app.topStack(), nullptr);
+    EXPECT_EQ(plat::LocationSource::shared().liveViewCount(), 0u);
+}
+
+TEST_F(NearbySitesTest, EachFixShowsTheAddressAndReplacesThePins) {
+    AppSession app;
+    NearbyLocationViewController* screen = open(app);
+    ASSERT_NE(screen, nullptr);
+    const auto& map = *screen->mapView();
+
+    fix(app, 22.5400, 113.9540);
+    EXPECT_EQ(screen->address()->text(), "广东省深圳市南山区科技南路18号");
+    ASSERT_EQ(pinTitles(map), (std::vector<std::string>{"鹭程快递南山科技园网点", "鹭程快递蛇口网点",
+                                                        "鹭程快递福田中心网点"}));
+    EXPECT_EQ(map.annotations()[0]->subtitle(), "南山区科技南路18号");
+    auto pin =
+        std::dynamic_pointer_cast<plat::PinAnnotationView>(map.viewForAnnotation(*map.annotations()[0]));
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->reuseIdentifier(), "pointReuseIndetifier");
+    EXPECT_EQ(pin->pinColor(), plat::PinColor::Purple);
+    EXPECT_TRUE(pin->canShowCallout());
+    EXPECT_TRUE(pin->animatesDrop());
+    EXPECT_TRUE(pin->isDraggable());
+    // Several sites: the map fits them, so every pin lies inside it.
+    for (const auto& site : map.annotations()) {
+        const plat::Point p = map.pointForCoordinate(site->coordinate());
+        EXPECT_TRUE(p.x > 0 && p.x < map.frame().width() && p.y > 0 && p.y < map.frame().height())
+            << site->title();
+    }
+
+    // The same spot again: the same set, not a second one on top.
+    fix(app, 22.5400, 113.9540);
+    EXPECT_EQ(map.annotations().size(), 3u);
+
+    // Elsewhere: that answer's sites only, drawn with the views of the pins before.
+    fix(app, 23.1300, 113.3250);
+    EXPECT_EQ(screen->address()->text(), "广东省广州市天河区体育西路101号");
+    EXPECT_EQ(pinTitles(map), (std::vector<std::string>{"鹭程快递天河体育西网点", "鹭程快递珠江新城网点"}));
+    long pinViews = std::count_if(map.subviews().begin(), map.subviews().end(), [](const auto& v) {
+        return dynamic_cast<plat::PinAnnotationView*>(v.get()) != nullptr;
+    });
+    EXPECT_EQ(pinViews, 2);
+
+    // A single site: the map centres on it.
+    fix(app, 30.2700, 120.1200);
+    ASSERT_EQ(pinTitles(map), std::vector<std::string>{"鹭程快递文三路网点"});
+    EXPECT_EQ(map.centerCoordinate(), map.annotations()[0]->coordinate());
+}
+
+TEST_F(NearbySitesTest, FixesThatSearchNothingAndAnswersThatFindNothing) {
+    AppSession app;
+    NearbyLocationViewController* screen = open(app);
+    ASSERT_NE(screen, nullptr);
+    fix(app, 22.5400, 113.9540);
+    const std::size_t asked = mapRequests();
+    EXPECT_EQ(asked, 2u);
+
+    // A latitude or longitude of 0, or a heading change alone, sends nothing.
+    fix(app, 0, 113.9540);
+    fix(app, 22.5400, 0);
+    plat::LocationSource::shared().feedHeading(45);
+    app->advance(0);
+    EXPECT_EQ(mapRequests(), asked);
+
+    // Far from every place: the address and the pins stay; the search's empty answer is logged.
+    app->clearLog();
+    fix(app, 10.0, 10.0);
+    EXPECT_EQ(mapRequests(), asked + 2);
+    EXPECT_TRUE(app->logContains("finde:0"));
+    EXPECT_EQ(screen->address()->text(), "广东省深圳市南山区科技南路18号");
+    EXPECT_EQ(screen->mapView()->annotations().size(), 3u);
+}
+
+TEST_F(NearbySitesTest, RefusedPermissionBringsNoAddressAndNoPins) {
+    plat::LocationManager::setPromptAnswer(false);
+    plat::LocationSource::shared().setFixedPosition({22.5400, 113.9540});
+    AppSession app;
+    NearbyLocationViewController* screen = open(app);
+    ASSERT_NE(screen, nullptr);
+    fix(app, 22.5400, 113.9540);
+    EXPECT_EQ(mapRequests(), 0u);
+    EXPECT_TRUE(screen->mapView()->annotations().empty());
+    EXPECT_TRUE(app->alerts().empty());
+}
+
+TEST_F(NearbySitesTest, AFixedPositionIsSearchedAsSoonAsTheScreenOpens) {
+    plat::LocationSource::shared().setFixedPosition({22.5400, 113.9540});
+    AppSession app;
+    NearbyLocationViewController* screen = open(app);
+    ASSERT_NE(screen, nullptr);
+    app->advance(0);
+    EXPECT_EQ(screen->address()->text(), "广东省深圳市南山区科技南路18号");
+    EXPECT_EQ(screen->mapView()->annotations().size(), 3u);
+}
+
+}  // namespace
