@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "account/KeyboardLift.h"
+#include "shell/KeyboardLift.h"
 #include "account/LoginState.h"
 #include "platform/foundation/Regex.h"
 #include "platform/ui/AlertView.h"
@@ -162,7 +162,7 @@ void ComplainViewController::mcallback(const std::string& reply) {
 }
 
 void ComplainViewController::textFieldDidBeginEditing(plat::TextField& field) {
-    if (scrollview_) KeyboardLift::begin(*view(), *scrollview_, field.tag(), kFieldStep);
+    if (scrollview_) KeyboardLift::begin(scrollview_.get(), *view(), field.tag(), kFieldStep);
 }
 
 void ComplainViewController::textFieldDidEndEditing(plat::TextField&) {
@@ -170,7 +170,7 @@ void ComplainViewController::textFieldDidEndEditing(plat::TextField&) {
 }
 
 void ComplainViewController::textViewDidBeginEditing(plat::TextView& textView) {
-    if (scrollview_) KeyboardLift::begin(*view(), *scrollview_, textView.tag(), kTextStep);
+    if (scrollview_) KeyboardLift::begin(scrollview_.get(), *view(), textView.tag(), kTextStep);
 }
 
 void ComplainViewController::textViewDidEndEditing(plat::TextView&) {

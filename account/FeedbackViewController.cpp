@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "account/ComplainViewController.h"
-#include "account/KeyboardLift.h"
+#include "shell/KeyboardLift.h"
 #include "account/LoginState.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
@@ -89,7 +89,7 @@ void FeedbackViewController::mcallback(const std::string& reply) {
 }
 
 void FeedbackViewController::textViewDidBeginEditing(plat::TextView& textView) {
-    if (scrollview_) KeyboardLift::begin(*view(), *scrollview_, textView.tag(), kTextStep);
+    if (scrollview_) KeyboardLift::begin(scrollview_.get(), *view(), textView.tag(), kTextStep);
 }
 
 void FeedbackViewController::textViewDidEndEditing(plat::TextView&) {

@@ -4,7 +4,7 @@
 
 #include "account/LoginState.h"
 #include "parcel/AreaField.h"
-#include "parcel/KeyboardLift.h"
+#include "shell/KeyboardLift.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/SenderAddressParams.h"
 #include "platform/ui/AlertView.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "parcel/LocateMe.h"
+#include "shell/LocateMe.h"
 #include "parcel/SenderAddressTable.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"

@@ -3,7 +3,7 @@
 #include "BuildSettings.h"
 #include "account/LoginState.h"
 #include "parcel/AreaField.h"
-#include "parcel/KeyboardLift.h"
+#include "shell/KeyboardLift.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/SenderAddressTable.h"
 #include "parcel/TimeStampNumber.h"

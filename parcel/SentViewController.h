@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "parcel/LocateMe.h"
+#include "shell/LocateMe.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"

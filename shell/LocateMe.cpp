@@ -1,37 +1,27 @@
 #include "shell/LocateMe.h"
 
-#include "BuildSettings.h"
-#include "platform/map/MapServices.h"
+#include "shell/LocateMeSession.h"
 
-LocateMe::LocateMe(Handler handler) : handler_(std::move(handler)) {}
+namespace {
+LocateMe::Engine& installedEngine() {
+    static LocateMe::Engine engine;
+    return engine;
+}
+}  // namespace
 
-std::shared_ptr<LocateMe> LocateMe::start(plat::Size mapSize, Handler handler) {
-    std::shared_ptr<LocateMe> locate(new LocateMe(std::move(handler)));
-    plat::MapServices::setApiKey(build_settings::kMapKey);
-    locate->search_ = std::make_shared<plat::SearchClient>(build_settings::kMapKey, locate.get());
-    locate->regRequest_ = plat::ReGeocodeRequest();
-    locate->mapView_ = std::make_shared<plat::MapView>(plat::Rect(0, 0, mapSize.width, mapSize.height));
-    locate->mapView_->setShowsScale(false);
-    locate->mapView_->setShowsCompass(false);
-    locate->mapView_->setDelegate(locate.get());
-    locate->mapView_->setShowsUserLocation(true);
-    locate->mapView_->setUserTrackingMode(plat::UserTrackingMode::Follow, true);
-    return locate;
+LocateMe::Engine LocateMe::setEngine(Engine engine) {
+    Engine previous = std::move(installedEngine());
+    installedEngine() = std::move(engine);
+    return previous;
 }
 
-void LocateMe::didUpdateUserLocation(plat::MapView&, const plat::UserLocation& userLocation,
-                                     bool updatingLocation) {
-    const plat::Coordinate at = userLocation.coordinate();
-    if (!updatingLocation || at.latitude == 0 || at.longitude == 0) return;
-    regRequest_.location = at;
-    regRequest_.radius = kGeocodeRadius;
-    regRequest_.requireExtension = true;
-    search_->reverseGeocode(regRequest_);
-}
-
-void LocateMe::onReGeocodeSearchDone(plat::SearchClient&, const plat::ReGeocodeRequest&,
-                                     const std::optional<plat::ReGeocode>& address) {
-    if (!address || !handler_) return;
-    const plat::AddressComponent& part = address->addressComponent;
-    handler_({part.province, part.city, part.district, part.streetNumber.street, address->formattedAddress});
+void LocateMe::start(plat::Size mapSize, Handler handler) {
+    session_.reset();
+    if (const Engine& engine = installedEngine()) {
+        session_ = engine(mapSize, std::move(handler));
+        return;
+    }
+    session_ = LocateMeSession::start(mapSize, [handler = std::move(handler)](const LocateMeSession::Result& found) {
+        handler(Address{found.province, found.city, found.district, found.street});
+    });
 }

@@ -1,65 +1,45 @@
 #pragma once
-// Locate-me of the form screens: a map view that follows the user but is never put on screen, and a
-// reverse geocode (radius 10000, extensions asked for) of every later location fix whose latitude and
-// longitude are both non-zero. Every answer that holds an address goes to the screen's handler; an
-// answer without one, or a failed search, changes nothing.
+// Locate-me of the send and address forms: on the customer's tap, an off-screen map view follows the
+// user, and every later position fix is reverse-geocoded into an area (province, city, district) and
+// a street that the form puts into its fields.
 //
-// A screen keeps the object for as long as it wants answers, and starts it afresh on every tap of its
-// locate control (the new one replaces the old, which stops with it):
-//
-//   // header:  std::shared_ptr<LocateMe> locateMe_;
-//   void NewAddressViewController::chooseArea(plat::Control&) {
-//       locateMe_ = LocateMe::start(view()->bounds().size, [this](const LocateMe::Result& found) {
-//           area_->setText(found.areaText());      // "广东省 深圳市 南山区"
-//           detail_->setText(found.street);        // "科技南路"
-//       });
-//   }
-//
-// Answers come on the main thread, only while the object lives, so the handler may use the screen that
-// owns it. Set-up follows the map kits' order: the shared access key, the search client, the request,
-// then the map view (scale and compass hidden, showing the user location, following the user).
+// The session itself is a LocateMeSession over the map and place-search kits; tests install an engine
+// of their own with setEngine. A screen keeps one LocateMe as a member, so the running session ends
+// when the screen goes away; each start() replaces the session before it.
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/map/MapView.h"
-#include "platform/map/MapViewDelegate.h"
-#include "platform/map/SearchClient.h"
-#include "platform/map/SearchClientDelegate.h"
-#include "platform/ui/Object.h"
+#include "platform/ui/Geometry.h"
 
-class LocateMe : public plat::Object, public plat::MapViewDelegate, public plat::SearchClientDelegate {
+class LocateMe {
   public:
-    static constexpr int kGeocodeRadius = 10000;
-
-    struct Result {
+    // One reverse-geocode result that holds an address.
+    struct Address {
         std::string province;
         std::string city;
         std::string district;
-        std::string street;  // the street of the street number
-        std::string formattedAddress;
-        // Province, city and district joined by single blanks, also when one of them is empty.
+        // The street of the street number.
+        std::string street;
+
+        // Province, city and district joined by single blanks: the area text of the forms.
         std::string areaText() const { return province + " " + city + " " + district; }
     };
-    using Handler = std::function<void(const Result&)>;
+    using Handler = std::function<void(const Address& address)>;
+    // Starts following the user with a map view of the size that is never put on screen, and calls the
+    // handler on the main thread for every reverse-geocoded fix that holds an address. The session runs
+    // until the returned object is released; the handler is never called after that.
+    using Engine = std::function<std::shared_ptr<void>(plat::Size mapSize, Handler handler)>;
 
-    // mapSize: the size of the off-screen map view (the screen's view).
-    static std::shared_ptr<LocateMe> start(plat::Size mapSize, Handler handler);
+    // Installs an engine in place of the map kits' (an empty one goes back to them); returns the one before.
+    static Engine setEngine(Engine engine);
 
-    void didUpdateUserLocation(plat::MapView& mapView, const plat::UserLocation& userLocation,
-                               bool updatingLocation) override;
-    void onReGeocodeSearchDone(plat::SearchClient& client, const plat::ReGeocodeRequest& request,
-                               const std::optional<plat::ReGeocode>& address) override;
-
-    const std::shared_ptr<plat::MapView>& mapView() const { return mapView_; }
-    const std::shared_ptr<plat::SearchClient>& search() const { return search_; }
+    // Stops any session of this object and starts a new one.
+    void start(plat::Size mapSize, Handler handler);
+    void stop() { session_.reset(); }
+    bool isRunning() const { return session_ != nullptr; }
 
   private:
-    explicit LocateMe(Handler handler);
-
-    Handler handler_;
-    std::shared_ptr<plat::SearchClient> search_;
-    plat::ReGeocodeRequest regRequest_;
-    std::shared_ptr<plat::MapView> mapView_;
+    std::shared_ptr<void> session_;
 };

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/ComplainViewController.h"
-#include "account/KeyboardLift.h"
+#include "shell/KeyboardLift.h"
 #include "account/LoginState.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -274,7 +274,7 @@ TEST(KeyboardLift, FiguresAreCutToWholePointsAndTheFifthTowardZero) {
         {64.9, 4, 15, 568, 11}, {64, 4, 15, 569.9, 11}, {-11.5, 4, 15, 480, -47},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(KeyboardLift::offsetFor(c.top, c.tag, c.step, c.height), c.offset)
+        EXPECT_EQ(KeyboardLift::lift(c.tag, c.step, c.top, c.height), c.offset)
             << c.top << " " << c.height;
     }
 }

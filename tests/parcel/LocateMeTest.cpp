@@ -10,7 +10,7 @@
 #include "platform/map/LocationManager.h"
 #include "platform/map/LocationSource.h"
 #include "platform/ui/TextField.h"
-#include "shell/LocateMe.h"
+#include "shell/LocateMeSession.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {
@@ -43,7 +43,7 @@ class LocateMeTest : public ::testing::Test {
 TEST_F(LocateMeTest, EveryLaterFixRefillsTheAreaAndStreetFields) {
     auto area = std::make_shared<plat::TextField>();
     auto street = std::make_shared<plat::TextField>();
-    auto locate = LocateMe::start({320, 504}, [&](const LocateMe::Result& found) {
+    auto locate = LocateMeSession::start({320, 504}, [&](const LocateMeSession::Result& found) {
         area->setText(found.areaText());
         street->setText(found.street);
     });
@@ -75,8 +75,8 @@ TEST_F(LocateMeTest, EveryLaterFixRefillsTheAreaAndStreetFields) {
 TEST_F(LocateMeTest, StartingAgainReplacesTheFirstAndStoppingEndsTheAnswers) {
     int first = 0;
     int second = 0;
-    auto locate = LocateMe::start({320, 504}, [&](const LocateMe::Result&) { ++first; });
-    locate = LocateMe::start({320, 504}, [&](const LocateMe::Result&) { ++second; });
+    auto locate = LocateMeSession::start({320, 504}, [&](const LocateMeSession::Result&) { ++first; });
+    locate = LocateMeSession::start({320, 504}, [&](const LocateMeSession::Result&) { ++second; });
     fix(22.5400, 113.9540);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
@@ -92,7 +92,7 @@ TEST_F(LocateMeTest, StartingAgainReplacesTheFirstAndStoppingEndsTheAnswers) {
 
 TEST_F(LocateMeTest, AreaTextKeepsThreePartsWhenOneIsEmpty) {
     struct Case {
-        LocateMe::Result result;
+        LocateMeSession::Result result;
         const char* area;
     } cases[] = {
         {{"广东省", "深圳市", "南山区", "", ""}, "广东省 深圳市 南山区"},

@@ -8,7 +8,7 @@
 
 #include "BuildSettings.h"
 #include "account/LoginState.h"
-#include "parcel/KeyboardLift.h"
+#include "shell/KeyboardLift.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/SentViewController.h"
 #include "platform/foundation/Clock.h"
@@ -320,10 +320,10 @@ TEST(SendParcel, ThePickerOpensOnEveryOtherBeginOfTheAreaFieldAcrossScreens) {
 
 TEST(SendParcel, LocateMeFillsAreaAndStreetFromEveryResult) {
     SendScreen send;
-    // Without a map layer the button changes nothing.
+    // On the map kits with no position fix yet, the session runs and the fields stay as typed.
     send.fill("张三", "13912345678", "广东省 深圳市 南山区", "科技南路18号");
     ASSERT_TRUE(send.app->tapAction("addressClick:"));
-    EXPECT_FALSE(send.screen->locateMe().isRunning());
+    EXPECT_TRUE(send.screen->locateMe().isRunning());
     EXPECT_EQ(send.field("address").text(), "广东省 深圳市 南山区");
 
     LocateMe::Handler handler;

@@ -1,4 +1,4 @@
-#include "parcel/KeyboardLift.h"
+#include "shell/KeyboardLift.h"
 
 #include <cmath>
 
