@@ -6,6 +6,9 @@
 #include "account/LoginViewController.h"
 #include "account/MoreTableViewCell.h"
 #include "account/StoreSettings.h"
+#include "parcel/ContrabandViewController.h"
+#include "parcel/ExpressAgingViewController.h"
+#include "parcel/SiteSearchViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/HttpGet.h"
 #include "platform/foundation/Log.h"
@@ -15,7 +18,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/Navbar.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
 
@@ -23,6 +25,9 @@ PLAT_REGISTER_CLASS(MorViewController)
 
 namespace {
 constexpr long kAboutRow = 0;
+constexpr long kContrabandRow = 1;
+constexpr long kSitesRow = 2;
+constexpr long kAgingRow = 3;
 constexpr long kFeedbackRow = 4;
 constexpr long kVersionRow = 5;
 constexpr char kVersionMarker[] = "\"version\":";
@@ -131,9 +136,12 @@ std::optional<plat::IndexPath> MorViewController::willSelectRowAtIndexPath(plat:
     const long row = indexPath.row;
     if (row == kAboutRow) {
         present(std::make_shared<AboutViewController>());
-    } else if (row < kFeedbackRow) {
-        present(
-            std::make_shared<PlaceholderViewController>(items_.at(static_cast<std::size_t>(row)).at("Name")));
+    } else if (row == kContrabandRow) {
+        present(std::make_shared<ContrabandViewController>());
+    } else if (row == kSitesRow) {
+        present(std::make_shared<SiteSearchViewController>());
+    } else if (row == kAgingRow) {
+        present(std::make_shared<ExpressAgingViewController>());
     } else if (row == kFeedbackRow) {
         if (customer_.empty()) {
             SelfClosingAlert::show("您还未登录系统，请登录...", 1.0);

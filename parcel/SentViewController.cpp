@@ -7,6 +7,7 @@
 #include "parcel/MobileNumber.h"
 #include "parcel/SenderAddressTable.h"
 #include "parcel/TimeStampNumber.h"
+#include "parcel/MyOrderViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/AlertView.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/WebView.h"
 #include "service/kxDB.h"
 #include "shell/CustomBarButtonItem.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
@@ -177,7 +177,7 @@ void SentViewController::mcallback(const std::string& reply) {
     SelfClosingAlert::show("订单提交成功,跳转到我的订单中查找...", 1.5);
     insert();
     if (auto* stack = navigationController()) {
-        stack->pushViewController(std::make_shared<PlaceholderViewController>("我的订单"), true);
+        stack->pushViewController(std::make_shared<MyOrderViewController>(), true);
     }
 }
 
