@@ -15,7 +15,10 @@ mkdir -p "$data"
 "$bin/courier-server" --listen 127.0.0.1:8091 --db "$data/courier.sqlite" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
-sleep 0.5   # let the server bind before the first request (a script, not a test)
+for _ in $(seq 1 50); do
+  (exec 3<>/dev/tcp/127.0.0.1/8091) 2>/dev/null && break
+  sleep 0.1   # the server is still binding its port
+done
 
 echo "Demo account: mobile 13800138000, password abc123"
 "$bin/qelk" "$@"

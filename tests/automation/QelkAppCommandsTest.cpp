@@ -1,0 +1,80 @@
+// The app's own automation commands on the real binary: a bar-code picture put in front of the open
+// reader is read and traced, and the window is drawn into a PNG file of the screen's size at 2x.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildRun.h"
+#include "tests/scan/TestImages.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> drive(const std::vector<std::string>& commands) {
+    const std::string qelk = std::string(QELK_BIN_DIR) + "/qelk";
+    std::string input;
+    for (const auto& command : commands) input += command + "\n";
+    const automation_test::ChildRun run = automation_test::runInChild(
+        [&qelk] {
+            ::execl(qelk.c_str(), "qelk", "--automation", static_cast<char*>(nullptr));
+            return 127;
+        },
+        input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<json> replies;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line, nullptr, false));
+    return replies;
+}
+
+// Width and height from a PNG file's header.
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto word = [&](int at) {
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+               std::uint32_t(header[at + 2]) << 8 | std::uint32_t(header[at + 3]);
+    };
+    return {word(16), word(20)};
+}
+
+TEST(QelkAppCommands, ScanReadsThePictureAndScreenshotDrawsTheWindow) {
+    if (!std::filesystem::exists(std::string(QELK_BIN_DIR) + "/qelk")) GTEST_SKIP() << "qelk is not built";
+    scan_test::TestImages images;
+    const auto code = images.barcode(scan_test::Code::Code128, "123456789012");
+    const auto shot = images.folder() / "home.png";
+
+    const std::vector<json> replies = drive({
+        R"({"cmd":"launch"})",
+        json({{"cmd", "screenshot"}, {"path", shot.string()}}).dump(),
+        json({{"cmd", "scan"}, {"image", code.string()}}).dump(),
+        R"({"cmd":"tap","action":"scanClick:"})",
+        json({{"cmd", "scan"}, {"image", code.string()}}).dump(),
+        R"({"cmd":"advance","seconds":0.5})",
+        R"({"cmd":"stack"})",
+        R"({"cmd":"screenshot","path":"/nonexistent-folder/x.png"})",
+        R"({"cmd":"quit"})",
+    });
+    ASSERT_EQ(replies.size(), 9u);
+    EXPECT_EQ(replies[1]["ok"], true) << replies[1];
+    EXPECT_EQ(pngSize(shot), std::make_pair(std::uint32_t{640}, std::uint32_t{1136}));
+    EXPECT_EQ(replies[2], json({{"ok", false}, {"error", "no bar-code reader is open"}}));
+    EXPECT_EQ(replies[4]["ok"], true) << replies[4];
+    const json& top = replies[6]["stack"].back();
+    ASSERT_FALSE(top["screens"].empty()) << replies[6];
+    EXPECT_EQ(top["screens"].back()["class"], "BillDetailViewController") << replies[6];
+    EXPECT_EQ(top["screens"].back()["title"], "运单号:123456789012") << replies[6];
+    EXPECT_EQ(replies[7]["ok"], false);
+}
+
+}  // namespace
