@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "shell/KeyboardLift.h"
 #include "account/LoginState.h"
 #include "platform/foundation/Regex.h"
 #include "platform/ui/AlertView.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/ChooseAreaViewController.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/KeyboardLift.h"
 #include "shell/ReplyJson.h"
 
 PLAT_REGISTER_CLASS(ComplainViewController)
@@ -49,6 +49,7 @@ ComplainViewController::ComplainViewController() {
     bindOutlet("complain", complain_);
     bindAction("onclick:", [this](plat::Control& sender) { onclick(sender); });
     bindAction("doBegin:", [this](plat::Control& sender) { doBegin(sender); });
+    bindAction("chooseArea:", [this](plat::Control& sender) { chooseArea(sender); });
 }
 
 bool ComplainViewController::pickerToggle() { return toggle(); }
@@ -175,4 +176,12 @@ void ComplainViewController::textViewDidBeginEditing(plat::TextView& textView) {
 
 void ComplainViewController::textViewDidEndEditing(plat::TextView&) {
     KeyboardLift::end(*view(), kTextRestTop);
+}
+
+void ComplainViewController::chooseArea(plat::Control&) {
+    locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& address) {
+        addressString_ = address.areaText();
+        if (area_) area_->setText(addressString_);
+        if (detail_) detail_->setText(address.street);
+    });
 }

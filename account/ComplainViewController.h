@@ -16,6 +16,7 @@
 #include "platform/ui/TextView.h"
 #include "service/AddressBook.h"
 #include "service/ComplaintReq.h"
+#include "shell/LocateMe.h"
 #include "shell/CurViewController.h"
 #include "shell/PassValueDelegate.h"
 
@@ -33,6 +34,8 @@ class ComplainViewController : public CurViewController, public PassValueDelegat
     void back();
     void passValue(const std::string& value) override;
     void doBegin(plat::Control& sender);
+    // The locate control: from now on every position fix fills the area and street fields.
+    void chooseArea(plat::Control& sender);
     void onclick(plat::Control& sender);
     void mcallback(const std::string& reply) override;
 
@@ -52,6 +55,9 @@ class ComplainViewController : public CurViewController, public PassValueDelegat
     const std::string& customer() const { return customer_; }
 
   private:
+    LocateMe locateMe_;
+    // The area text of the last locate-me result.
+    std::string addressString_;
     static void showAlert(std::string message);
 
     std::shared_ptr<ComplaintReq> complaintreq_;

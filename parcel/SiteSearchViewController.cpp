@@ -31,6 +31,7 @@ SiteSearchViewController::SiteSearchViewController() {
     bindOutlet("areaEdit", areaEdit_);
     bindOutlet("tableView", tableView_);
     bindAction("doBegin:", [this](plat::Control& sender) { doBegin(sender); });
+    bindAction("areaClick:", [this](plat::Control& sender) { areaClick(sender); });
     bindAction("onClick:", [this](plat::Control& sender) { onClick(sender); });
 }
 
@@ -127,4 +128,10 @@ std::optional<plat::IndexPath> SiteSearchViewController::willSelectRowAtIndexPat
 void SiteSearchViewController::didSelectRowAtIndexPath(plat::TableView& tableView,
                                                        const plat::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, false);
+}
+
+void SiteSearchViewController::areaClick(plat::Control&) {
+    locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& address) {
+        if (areaEdit_) areaEdit_->setText(address.areaText());
+    });
 }

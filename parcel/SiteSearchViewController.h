@@ -11,6 +11,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "service/SiteQueryReq.h"
+#include "shell/LocateMe.h"
 #include "shell/CurViewController.h"
 #include "shell/PassValueDelegate.h"
 #include "shell/ReplyJson.h"
@@ -28,6 +29,8 @@ class SiteSearchViewController : public CurViewController,
     // Every other begin of editing of the area field opens the area picker; in between the customer may
     // type. The turn is kept across all site-search screens of the run.
     void doBegin(plat::Control& sender);
+    // The locate control: from now on every position fix fills the area field.
+    void areaClick(plat::Control& sender);
     void passValue(const std::string& value) override;
     void onClick(plat::Control& sender);
     void mcallback(const std::string& reply) override;
@@ -51,6 +54,7 @@ class SiteSearchViewController : public CurViewController,
     static void resetPickerToggle();
 
   private:
+    LocateMe locateMe_;
     std::shared_ptr<plat::TextField> areaEdit_;
     std::shared_ptr<plat::TableView> tableView_;
     std::vector<ReplyJson::Json> items_;

@@ -21,7 +21,8 @@ void LocateMe::start(plat::Size mapSize, Handler handler) {
         session_ = engine(mapSize, std::move(handler));
         return;
     }
-    session_ = LocateMeSession::start(mapSize, [handler = std::move(handler)](const LocateMeSession::Result& found) {
-        handler(Address{found.province, found.city, found.district, found.street});
-    });
+    session_ =
+        LocateMeSession::start(mapSize, [handler = std::move(handler)](const LocateMeSession::Result& found) {
+            handler(Address{found.province, found.city, found.district, found.street});
+        });
 }

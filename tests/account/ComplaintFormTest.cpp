@@ -9,6 +9,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "shell/ChooseAreaViewController.h"
+#include "shell/LocateMe.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {
@@ -310,4 +311,27 @@ TEST(ComplaintForm, TheAreaFieldOpensThePickerOnEveryOtherStartOfEditing) {
     EXPECT_EQ(app.topTitle(), "我要投诉");
 }
 
+}  // namespace
+
+namespace {
+TEST(ComplaintForm, LocateMeFillsTheAreaAndStreetFromEveryResult) {
+    AppSession app;
+    logIn("13512345678");
+    LocateMe::Handler handler;
+    auto previous = LocateMe::setEngine([&](plat::Size, LocateMe::Handler h) -> std::shared_ptr<void> {
+        handler = std::move(h);
+        return std::make_shared<int>(0);
+    });
+    ASSERT_NE(openComplaint(app), nullptr);
+    ASSERT_TRUE(app->tapAction("chooseArea:"));
+    ASSERT_TRUE(handler);
+    handler({"广东省", "深圳市", "南山区", "科技南路"});
+    EXPECT_EQ(app->findOutletAs<plat::TextField>("area")->text(), "广东省 深圳市 南山区");
+    EXPECT_EQ(app->findOutletAs<plat::TextField>("detail")->text(), "科技南路");
+    app->findOutletAs<plat::TextField>("detail")->setText("typed");
+    handler({"北京市", "北京市", "东城区", "王府井大街"});
+    EXPECT_EQ(app->findOutletAs<plat::TextField>("area")->text(), "北京市 北京市 东城区");
+    EXPECT_EQ(app->findOutletAs<plat::TextField>("detail")->text(), "王府井大街");
+    LocateMe::setEngine(previous);
+}
 }  // namespace

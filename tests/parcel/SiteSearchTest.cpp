@@ -9,6 +9,7 @@
 #include "shell/ChooseAreaViewController.h"
 #include "shell/SimpleTableViewCell.h"
 #include "shell/SiteDetailTableViewCell.h"
+#include "shell/LocateMe.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {
@@ -206,4 +207,26 @@ TEST(SiteSearch, ASiteOpensItsDetailOfSixRowsAndBackReturnsToTheSearch) {
     EXPECT_EQ(site.app.topStack(), nullptr);
 }
 
+}  // namespace
+
+namespace {
+TEST(SiteSearch, LocateMeFillsTheAreaFieldFromEveryResult) {
+    SiteScreen site;
+    LocateMe::Handler handler;
+    int starts = 0;
+    auto previous = LocateMe::setEngine([&](plat::Size, LocateMe::Handler h) -> std::shared_ptr<void> {
+        ++starts;
+        handler = std::move(h);
+        return std::make_shared<int>(0);
+    });
+    ASSERT_TRUE(site.app->tapAction("areaClick:"));
+    ASSERT_TRUE(handler);
+    handler({"广东省", "深圳市", "南山区", "科技南路"});
+    EXPECT_EQ(site.screen->areaEdit()->text(), "广东省 深圳市 南山区");
+    site.screen->areaEdit()->setText("typed");
+    handler({"北京市", "北京市", "东城区", "王府井大街"});
+    EXPECT_EQ(site.screen->areaEdit()->text(), "北京市 北京市 东城区");
+    EXPECT_EQ(starts, 1);
+    LocateMe::setEngine(previous);
+}
 }  // namespace
