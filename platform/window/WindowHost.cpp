@@ -258,6 +258,10 @@ struct WindowHost::Impl {
     }
 
     bool open() {
+        // Without this SDL drops a press that reaches it together with the window's focus (with no
+        // window manager the focus arrives late, when the first pointer events wake the loop), so the
+        // first tap on a fresh window would be lost. Here a tap is always a tap.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::line(std::string("Window: SDL cannot start its video: ") + SDL_GetError());
             return false;
@@ -272,10 +276,11 @@ struct WindowHost::Impl {
                         ? 2
                         : 1;
         }
-        sdlWindow.reset(
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             static_cast<int>(std::lround(screen.width * scale)),
-                             static_cast<int>(std::lround(screen.height * scale)), SDL_WINDOW_ALLOW_HIGHDPI));
+        sdlWindow.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED,
+                                         static_cast<int>(std::lround(screen.width * scale)),
+                                         static_cast<int>(std::lround(screen.height * scale)),
+                                         SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
         if (!sdlWindow) {
             Log::line(std::string("Window: SDL cannot open a window: ") + SDL_GetError());
             return false;
@@ -286,6 +291,9 @@ struct WindowHost::Impl {
             Log::line(std::string("Window: SDL cannot draw into the window: ") + SDL_GetError());
             return false;
         }
+        // Shown only now: a renderer may replace the window it was given, and the first one should
+        // never appear on screen.
+        SDL_ShowWindow(sdlWindow.get());
         SDL_StartTextInput();
         redraw();
         return true;

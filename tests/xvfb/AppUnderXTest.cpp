@@ -81,12 +81,17 @@ class AppProcess {
     pid_t pid_ = -1;
 };
 
+// The first window on screen with that name. An unmapped one may be a window the app is about to
+// replace, and reading or clicking it would fail.
 Window findWindowNamed(Display* display, Window parent, const std::string& name) {
     char* title = nullptr;
     if (XFetchName(display, parent, &title) != 0 && title != nullptr) {
         const bool match = name == title;
         XFree(title);
-        if (match) return parent;
+        XWindowAttributes attributes{};
+        if (match && XGetWindowAttributes(display, parent, &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            return parent;
     }
     Window root = 0, up = 0, *children = nullptr;
     unsigned count = 0;
@@ -134,19 +139,11 @@ void click(Display* display, Window window, int x, int y) {
     XFlush(display);
 }
 
-// Clicks until the screen shows the condition, as a person clicks again when a fresh window has not yet
-// taken the first click; clicking a tab again changes nothing, so a repeat cannot fake the result.
-bool clickUntil(Display* display, Window window, int x, int y, const std::function<bool()>& condition) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        click(display, window, x, y);
-        if (eventually(display, condition, std::chrono::seconds(1))) return true;
-    }
-    return false;
-}
-
 TEST(AppUnderX, TabTitlesTakeTheSelectedColourWhenClicked) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) GTEST_SKIP() << "no X display; the test runs under xvfb-run";
+    // The app's windows come and go while the tree is walked; a vanished one is simply not found.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
     const fs::path home = fs::temp_directory_path() / ("qelk-x-" + std::to_string(getpid()));
     fs::create_directories(home);
@@ -162,25 +159,24 @@ TEST(AppUnderX, TabTitlesTakeTheSelectedColourWhenClicked) {
 
         // Launch: the home tab is selected.
         EXPECT_TRUE(eventually(display, [&] {
-            return selectedColourPixels(display, window, 0) > 0 && selectedColourPixels(display, window, 1) == 0;
+            return selectedColourPixels(display, window, 0) > 0 &&
+                   selectedColourPixels(display, window, 1) == 0;
         }));
 
         click(display, window, 160, 543);  // the "我" tab
-        if (std::getenv("QELK_X_DEBUG")) {
-            for (int i = 0; i < 10; ++i) {
-                waitOnDisplay(display, std::chrono::milliseconds(100));
-                fprintf(stderr, "t=%d: %d %d\n", i, selectedColourPixels(display, window, 0), selectedColourPixels(display, window, 1));
-            }
-        }
-        EXPECT_TRUE(eventually(display, [&] {
-            return selectedColourPixels(display, window, 1) > 0 && selectedColourPixels(display, window, 0) == 0;
-        })) << "the me tab's title did not take the selected colour; selected-colour pixels per tab: "
-             << selectedColourPixels(display, window, 0) << " " << selectedColourPixels(display, window, 1) << " "
-             << selectedColourPixels(display, window, 2);
+        EXPECT_TRUE(eventually(display,
+                               [&] {
+                                   return selectedColourPixels(display, window, 1) > 0 &&
+                                          selectedColourPixels(display, window, 0) == 0;
+                               }))
+            << "the me tab's title did not take the selected colour; selected-colour pixels per tab: "
+            << selectedColourPixels(display, window, 0) << " " << selectedColourPixels(display, window, 1)
+            << " " << selectedColourPixels(display, window, 2);
 
-        // back to "首页"
-        EXPECT_TRUE(clickUntil(display, window, 45, 543, [&] {
-            return selectedColourPixels(display, window, 0) > 0 && selectedColourPixels(display, window, 1) == 0 &&
+        click(display, window, 45, 543);  // back to "首页"
+        EXPECT_TRUE(eventually(display, [&] {
+            return selectedColourPixels(display, window, 0) > 0 &&
+                   selectedColourPixels(display, window, 1) == 0 &&
                    selectedColourPixels(display, window, 2) == 0;
         })) << "the home tab's title did not take the selected colour again";
     }
