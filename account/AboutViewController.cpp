@@ -13,10 +13,7 @@ AboutViewController::AboutViewController() { bindOutlet("scrollview", scrollview
 
 void AboutViewController::viewDidLoad() {
     plat::ViewController::viewDidLoad();
-    CustomBarButtonItem::setNewTitle(navigationItem(), "关于鹭程");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "关于鹭程", [this] { back(); });
     if (scrollview_) {
         plat::Rect screen = plat::Screen::mainScreen().bounds();
         scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});

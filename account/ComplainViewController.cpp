@@ -59,10 +59,7 @@ void ComplainViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     complaintreq_ = std::make_shared<ComplaintReq>();
     addressbook_ = std::make_shared<AddressBook>();
-    CustomBarButtonItem::setNewTitle(navigationItem(), "我要投诉");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "我要投诉", [this] { back(); });
     if (scrollview_) {
         plat::Rect screen = plat::Screen::mainScreen().bounds();
         scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "account/ComplainViewController.h"
-#include "shell/KeyboardLift.h"
 #include "account/LoginState.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/KeyboardLift.h"
 #include "shell/ReplyJson.h"
 
 PLAT_REGISTER_CLASS(FeedbackViewController)
@@ -30,10 +30,7 @@ void FeedbackViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     complaintreq_ = std::make_shared<ComplaintReq>();
     addressbook_ = std::make_shared<AddressBook>();
-    CustomBarButtonItem::setNewTitle(navigationItem(), "意见反馈");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "意见反馈", [this] { back(); });
     customer_ = LoginState::read(LoginState::kCustomer);
     tellString_ = LoginState::read(LoginState::kMobile);
     if (tellEdit_) tellEdit_->setText(tellString_);

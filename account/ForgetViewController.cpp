@@ -39,10 +39,7 @@ void ForgetViewController::viewDidLoad() {
     appUser_ = std::make_shared<AppUser>();
     appUserReq_ = std::make_shared<AppUserReq>();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "忘记密码");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "忘记密码", [this] { back(); });
 }
 
 void ForgetViewController::codeClick(plat::Control&) {

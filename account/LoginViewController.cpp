@@ -26,12 +26,9 @@ LoginViewController::LoginViewController() {
 void LoginViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "登陆");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
+    CustomBarButtonItem::setScreenChrome(*this, "登陆", [this] { back(); });
     CustomBarButtonItem::setRightItemWithTarget(
         navigationItem(), this, "regist", [this](plat::Control&) { regist(); }, "注册");
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
     if (!tellString_) tellString_ = "";
     if (nameEdit_) nameEdit_->setText(*tellString_);
 }

@@ -20,10 +20,7 @@ MaterialViewController::MaterialViewController() {
 void MaterialViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "修改资料");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "修改资料", [this] { back(); });
     getDatas();
 }
 

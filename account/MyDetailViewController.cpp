@@ -14,10 +14,7 @@ MyDetailViewController::MyDetailViewController() { bindOutlet("tableview", table
 void MyDetailViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "我的资料");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "我的资料", [this] { back(); });
     std::string customer = LoginState::read(LoginState::kCustomer);
     std::string userName = LoginState::read(LoginState::kUserName);
     std::string mobile = LoginState::read(LoginState::kMobile);

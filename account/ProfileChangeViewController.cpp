@@ -16,10 +16,7 @@ void ProfileChangeViewController::viewDidLoad() {
     appUser_ = std::make_shared<AppUser>();
     appUserReq_ = std::make_shared<AppUserReq>();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), texts_.title);
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, texts_.title, [this] { back(); });
     customer_ = LoginState::read(LoginState::kCustomer);
     userName_ = LoginState::read(LoginState::kUserName);
     mobile_ = LoginState::read(LoginState::kMobile);

@@ -35,10 +35,7 @@ void RegisterViewController::viewDidLoad() {
     appUser_ = std::make_shared<AppUser>();
     appUserReq_ = std::make_shared<AppUserReq>();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "注册");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "注册", [this] { back(); });
 }
 
 void RegisterViewController::btClick(plat::Control&) {

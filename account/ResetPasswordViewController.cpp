@@ -28,10 +28,7 @@ void ResetPasswordViewController::viewDidLoad() {
     appUser_ = std::make_shared<AppUser>();
     appUserReq_ = std::make_shared<AppUserReq>();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "重置密码");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "重置密码", [this] { back(); });
     if (tell_) {
         tell_->setText(tellString_);
         // Only the number that passed the SMS check may have its password reset.

@@ -4,12 +4,12 @@
 
 #include "account/LoginState.h"
 #include "parcel/AreaField.h"
-#include "shell/KeyboardLift.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/SenderAddressParams.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/KeyboardLift.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 
@@ -33,10 +33,7 @@ AddressFormViewController::AddressFormViewController() {
 void AddressFormViewController::loadForm(const std::string& title) {
     ScreenWidth::fit(*view());
     request_ = std::make_shared<SenderAddressBookReq>();
-    CustomBarButtonItem::setNewTitle(navigationItem(), title);
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, title, [this] { back(); });
     if (scrollview_) KeyboardLift::prepare(*scrollview_);
     customer_ = LoginState::read(LoginState::kCustomer);
     pkey_ = mpubfun_->getRandnum();

@@ -24,10 +24,7 @@ void AddressViewController::viewDidLoad() {
     customer_ = LoginState::read(LoginState::kCustomer);
     pkey_ = mpubfun_->getRandnum();
     request_ = std::make_shared<SenderAddressBookReq>();
-    CustomBarButtonItem::setNewTitle(navigationItem(), "寄件地址");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "寄件地址", [this] { back(); });
     getData();
 }
 

@@ -22,10 +22,7 @@ BillDetailViewController::BillDetailViewController() {
 void BillDetailViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "运单号:" + billcode_);
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "运单号:" + billcode_, [this] { back(); });
 
     trackReq_ = std::make_shared<TrackReq>();
     trackReq_->mailNo = billcode_;

@@ -41,10 +41,7 @@ ChooseTimeViewController::ChooseTimeViewController() {
 void ChooseTimeViewController::viewDidLoad() {
     plat::ViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "选择日期");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "选择日期", [this] { back(); });
 
     datelists_.clear();
     a_.clear();

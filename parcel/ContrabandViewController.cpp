@@ -20,10 +20,7 @@ ContrabandViewController::ContrabandViewController() { bindOutlet("tableView", t
 void ContrabandViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "禁运品");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "禁运品", [this] { back(); });
     const char* titles[] = {
         "禁寄物品是指国家法律、法规禁止寄递的物品，主要包括：",
         "(1)各类武器、弹药，如枪支、弹药、炮弹、手榴弹、地雷、炸弹等。",

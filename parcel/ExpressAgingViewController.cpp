@@ -33,10 +33,7 @@ void ExpressAgingViewController::viewDidLoad() {
     ScreenWidth::fit(*view());
     expressagingqueryreq_ = std::make_shared<ExpressAgingQueryReq>();
     pkey_ = mpubfun_->getRandnum();
-    CustomBarButtonItem::setNewTitle(navigationItem(), "时效查询");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "时效查询", [this] { back(); });
 }
 
 void ExpressAgingViewController::back() {

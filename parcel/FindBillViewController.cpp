@@ -36,10 +36,7 @@ FindBillViewController::FindBillViewController() {
 void FindBillViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "我要查件");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "我要查件", [this] { back(); });
     if (billcodeText_) billcodeText_->setPlaceholderColor(plat::Color::white());
     findAllBillcode();
 }

@@ -80,10 +80,7 @@ void MyOrderViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
     apporderqueryreq_ = std::make_shared<AppOrderQueryReq>();
-    CustomBarButtonItem::setNewTitle(navigationItem(), "我的订单");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "我的订单", [this] { back(); });
 
     const double now = plat::Clock::seconds();
     const plat::DateFormatter day(kDay);

@@ -20,10 +20,7 @@ NearbyLocationViewController::NearbyLocationViewController() {
 void NearbyLocationViewController::viewDidLoad() {
     plat::ViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "附近网点");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "附近网点", [this] { back(); });
 
     locationManager_ = std::make_shared<plat::LocationManager>();
     if (plat::LocationManager::authorizationStatus() == plat::AuthorizationStatus::NotDetermined) {

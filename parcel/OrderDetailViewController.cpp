@@ -47,10 +47,7 @@ OrderDetailViewController::OrderDetailViewController() {
 void OrderDetailViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "订单详情");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "订单详情", [this] { back(); });
     items_ = {
         row("订单号:", orderno_),
         row("寄件人:", linkMan_),

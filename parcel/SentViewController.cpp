@@ -3,11 +3,10 @@
 #include "BuildSettings.h"
 #include "account/LoginState.h"
 #include "parcel/AreaField.h"
-#include "shell/KeyboardLift.h"
 #include "parcel/MobileNumber.h"
+#include "parcel/MyOrderViewController.h"
 #include "parcel/SenderAddressTable.h"
 #include "parcel/TimeStampNumber.h"
-#include "parcel/MyOrderViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/AlertView.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/WebView.h"
 #include "service/kxDB.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/KeyboardLift.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
@@ -61,10 +61,7 @@ void SentViewController::viewDidLoad() {
     appOrder_ = std::make_shared<AppOrder>();
     appOrderReq_ = std::make_shared<AppOrderReq>();
     addressBook_ = std::make_shared<AddressBook>();
-    CustomBarButtonItem::setNewTitle(navigationItem(), "我要寄件");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "我要寄件", [this] { back(); });
     if (scrollview_) KeyboardLift::prepare(*scrollview_);
     type_ = SenderAddressTable::kSenderType;
     status_ = "已接单";

@@ -13,10 +13,7 @@ SiteDetailViewController::SiteDetailViewController() { bindOutlet("tableView", t
 void SiteDetailViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "服务网点");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "服务网点", [this] { back(); });
     items_ = {
         {{"Title", "网点名称:"}, {"Value", siteName_}}, {{"Title", "联系电话:"}, {"Value", tellString_}},
         {{"Title", "派送范围:"}, {"Value", ""}},        {{"Title", "不派送范围:"}, {"Value", ""}},

@@ -39,10 +39,7 @@ void SiteSearchViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
     siteQueryReq_ = std::make_shared<SiteQueryReq>();
-    CustomBarButtonItem::setNewTitle(navigationItem(), "服务网点");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "服务网点", [this] { back(); });
     if (areaEdit_) areaEdit_->setPlaceholderColor(plat::Color::white());
 }
 

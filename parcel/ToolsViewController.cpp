@@ -17,10 +17,7 @@ ToolsViewController::ToolsViewController() { bindOutlet("tableView", tableView_)
 void ToolsViewController::viewDidLoad() {
     plat::ViewController::viewDidLoad();
     ScreenWidth::fit(*view());
-    CustomBarButtonItem::setNewTitle(navigationItem(), "工具");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "工具", [this] { back(); });
     items_ = {
         {{"Name", "禁运品"}, {"ImageName", "Bund.bundle/images/tools_contraband.png"}},
         {{"Name", "服务网点"}, {"ImageName", "Bund.bundle/images/tools_network.png"}},

@@ -52,10 +52,7 @@ void ChooseAreaViewController::viewDidLoad() {
     mkxDB_ = &kxDB::mkxDb();
     reset("");
     plat::ViewController::viewDidLoad();
-    CustomBarButtonItem::setNewTitle(navigationItem(), "选择地区");
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, "选择地区", [this] { back(); });
 }
 
 void ChooseAreaViewController::reset(const std::string& key) {

@@ -6,6 +6,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "shell/NavBarButtonItem.h"
 
 void CustomBarButtonItem::setNewTitle(plat::NavigationItem& item, std::string title) {
@@ -34,4 +36,12 @@ void CustomBarButtonItem::setRightItemWithTarget(plat::NavigationItem& item, con
     right->button()->setBackgroundImage(plat::Image::imageNamed("Bund.bundle/images/login_bt.png"),
                                         plat::ControlState::Normal);
     item.setRightBarButtonItem(std::make_shared<plat::BarButtonItem>(right->button()));
+}
+
+void CustomBarButtonItem::setScreenChrome(plat::ViewController& screen, std::string title,
+                                          std::function<void()> back) {
+    setNewTitle(screen.navigationItem(), std::move(title));
+    setBackItemWithTarget(screen.navigationItem(), &screen, "back",
+                          [back = std::move(back)](plat::Control&) { back(); });
+    if (auto* stack = screen.navigationController()) stack->navigationBar().setBarStyle(0);
 }

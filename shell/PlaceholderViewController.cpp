@@ -9,10 +9,7 @@ PlaceholderViewController::PlaceholderViewController(std::string featureTitle)
 void PlaceholderViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     view()->setBackgroundColor(plat::Color::white());
-    CustomBarButtonItem::setNewTitle(navigationItem(), featureTitle_);
-    CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-                                               [this](plat::Control&) { back(); });
-    if (auto* stack = navigationController()) stack->navigationBar().setBarStyle(0);
+    CustomBarButtonItem::setScreenChrome(*this, featureTitle_, [this] { back(); });
 }
 
 void PlaceholderViewController::back() {
