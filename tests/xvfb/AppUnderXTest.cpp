@@ -4,13 +4,11 @@
 // gtest comes before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 // clang-format off
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/xvfb/XWindowProbe.h"
 #include <X11/extensions/XTest.h>
 // clang-format on
 #include <signal.h>
 #include <spawn.h>
-#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,27 +26,15 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Waits for the X connection to have something to read, at most the given time. The app is another
-// process: its frames arrive when they arrive, so the checks below poll against a deadline.
-void waitOnDisplay(Display* display, std::chrono::milliseconds most) {
-    const int fd = ConnectionNumber(display);
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(fd, &readable);
-    timeval timeout{0, static_cast<suseconds_t>(most.count() * 1000)};
-    select(fd + 1, &readable, nullptr, nullptr, &timeout);
-}
-
+// The app is another process: its frames arrive when they arrive, so the checks below poll against a
+// deadline.
 bool eventually(Display* display, const std::function<bool()>& condition,
                 std::chrono::milliseconds within = std::chrono::seconds(20)) {
     const auto deadline = Clock::now() + within;
     while (Clock::now() < deadline) {
         if (condition()) return true;
-        waitOnDisplay(display, std::chrono::milliseconds(20));
-        while (XPending(display) > 0) {
-            XEvent ignored;
-            XNextEvent(display, &ignored);
-        }
+        xprobe::waitOnDisplay(display, std::chrono::milliseconds(20));
+        xprobe::drainEvents(display);
     }
     return condition();
 }
@@ -81,47 +67,10 @@ class AppProcess {
     pid_t pid_ = -1;
 };
 
-// The first window on screen with that name. An unmapped one may be a window the app is about to
-// replace, and reading or clicking it would fail.
-Window findWindowNamed(Display* display, Window parent, const std::string& name) {
-    char* title = nullptr;
-    if (XFetchName(display, parent, &title) != 0 && title != nullptr) {
-        const bool match = name == title;
-        XFree(title);
-        XWindowAttributes attributes{};
-        if (match && XGetWindowAttributes(display, parent, &attributes) != 0 &&
-            attributes.map_state == IsViewable)
-            return parent;
-    }
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) found = findWindowNamed(display, children[i], name);
-    if (children != nullptr) XFree(children);
-    return found;
-}
+using xprobe::findWindowNamed;
 
-struct Rgb {
-    int r, g, b;
-};
-
-// Pixels of the tab title strip drawn in the selected colour (0,150,253), or a blend of it.
 int selectedColourPixels(Display* display, Window window, int tab) {
-    const int x = 30 + 115 * tab, y = 546, width = 30, height = 18;
-    XImage* image = XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
-    if (image == nullptr) return -1;
-    int count = 0;
-    for (int py = 0; py < height; ++py) {
-        for (int px = 0; px < width; ++px) {
-            const unsigned long pixel = XGetPixel(image, px, py);
-            const Rgb c{static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
-                        static_cast<int>(pixel & 0xff)};
-            if (c.r < 100 && c.g > 90 && c.b > 170) ++count;
-        }
-    }
-    XDestroyImage(image);
-    return count;
+    return xprobe::selectedTabTitlePixels(display, window, tab);
 }
 
 void movePointer(Display* display, Window window, int x, int y) {
@@ -142,7 +91,8 @@ void click(Display* display, Window window, int x, int y) {
 TEST(AppUnderX, TabTitlesTakeTheSelectedColourWhenClicked) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) GTEST_SKIP() << "no X display; the test runs under xvfb-run";
-    // The app's windows come and go while the tree is walked; a vanished one is simply not found.
+    // A window that goes away while the tree is walked (the app replaces its first window as it
+    // starts) is "not found", not the end of the test.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
     const fs::path home = fs::temp_directory_path() / ("qelk-x-" + std::to_string(getpid()));
@@ -153,7 +103,7 @@ TEST(AppUnderX, TabTitlesTakeTheSelectedColourWhenClicked) {
 
         Window window = 0;
         ASSERT_TRUE(eventually(display, [&] {
-            window = findWindowNamed(display, DefaultRootWindow(display), "qelk");
+            window = findWindowNamed(display, DefaultRootWindow(display), "qelk", true);
             return window != 0;
         })) << "the app's window never appeared";
 
