@@ -1,10 +1,13 @@
 #pragma once
 // Code-point positions in UTF-8 text, for the edit ranges of text fields and text views.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ui/TextRange.h"
 
 namespace plat::codepoints {
 
@@ -26,6 +29,21 @@ inline std::size_t byteOffset(std::string_view text, std::size_t index) {
         --index;
     }
     return std::min(i, text.size());
+}
+
+// The range cut to the text: a location past the end moves to the end, a length past it is shortened.
+inline TextRange clampRange(std::string_view text, TextRange range) {
+    const std::size_t n = length(text);
+    range.location = std::min(range.location, n);
+    range.length = std::min(range.length, n - range.location);
+    return range;
+}
+
+// Replaces the code points of a clamped range with the replacement.
+inline void replaceRange(std::string& text, TextRange range, const std::string& replacement) {
+    const std::size_t from = byteOffset(text, range.location);
+    const std::size_t to = byteOffset(text, range.location + range.length);
+    text.replace(from, to - from, replacement);
 }
 
 // The code points of the text, each as its own UTF-8 string.

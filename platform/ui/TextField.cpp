@@ -114,15 +114,11 @@ bool TextField::insertText(const std::string& text) {
 
 bool TextField::replaceRange(TextRange range, const std::string& text) {
     if (!editing_) return false;
-    std::size_t length = codepoints::length(text_);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
+    range = codepoints::clampRange(text_, range);
     auto self = weak_from_this().lock();
     auto keep = delegate_.keepAlive();
     if (auto* d = delegate_.get(); d && !d->shouldChangeCharactersInRange(*this, range, text)) return false;
-    std::size_t from = codepoints::byteOffset(text_, range.location);
-    std::size_t to = codepoints::byteOffset(text_, range.location + range.length);
-    text_.replace(from, to - from, text);
+    codepoints::replaceRange(text_, range, text);
     setNeedsDisplay();
     sendActionsForControlEvents(ControlEvent::EditingChanged);
     return true;
