@@ -9,7 +9,7 @@ packages=(
   # service layer
   libcurl4-openssl-dev libsqlite3-dev sqlite3 libssl-dev nlohmann-json3-dev
   # platform layer
-  libicu-dev libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-x11 libzbar-dev
+  libicu-dev libsecret-1-dev libglib2.0-dev libglib2.0-bin gnome-keyring dbus dbus-x11 libzbar-dev
   # drawing and window
   libcairo2-dev libpango1.0-dev libsdl2-dev libpng-dev fonts-wqy-microhei xvfb xauth libx11-dev libxtst-dev
   # stand-in servers and tests
