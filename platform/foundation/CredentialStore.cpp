@@ -2,8 +2,11 @@
 
 #include <libsecret/secret.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "BuildSettings.h"
 #include "platform/foundation/Log.h"
@@ -34,6 +37,41 @@ struct SecretFree {
     void operator()(gchar* secret) const { secret_password_free(secret); }
 };
 
+// The keyring may ask the desktop to prompt (to make or unlock the default keyring). A prompt that
+// nobody can answer (no one at an invisible display) would hold the app's main thread for good: after
+// this long the call is cancelled and counts as the Secret Service not answering.
+constexpr std::chrono::seconds kKeyringWait{30};
+
+// A cancellable that cancels itself when the wait runs out.
+class BoundedWait {
+  public:
+    BoundedWait()
+        : cancellable_(g_cancellable_new()), watch_([this] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, kKeyringWait, [this] { return finished_; }))
+                  g_cancellable_cancel(cancellable_);
+          }) {}
+    ~BoundedWait() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        watch_.join();
+        g_object_unref(cancellable_);
+    }
+    BoundedWait(const BoundedWait&) = delete;
+    BoundedWait& operator=(const BoundedWait&) = delete;
+    GCancellable* cancellable() const { return cancellable_; }
+
+  private:
+    GCancellable* cancellable_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread watch_;
+};
+
 }  // namespace
 
 CredentialStore& CredentialStore::shared() {
@@ -54,9 +92,10 @@ bool CredentialStore::set(std::string_view name, std::string_view secret) {
     if (!memoryOnly_) {
         std::string label = std::string(build_settings::kAppName) + " " + key;
         GError* raw = nullptr;
+        BoundedWait wait;
         gboolean stored = secret_password_store_sync(&schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                     value.c_str(), nullptr, &raw, "name", key.c_str(), "app",
-                                                     build_settings::kAppName, nullptr);
+                                                     value.c_str(), wait.cancellable(), &raw, "name",
+                                                     key.c_str(), "app", build_settings::kAppName, nullptr);
         Error error(raw);
         if (stored && !error) {
             memory_.erase(key);
@@ -73,8 +112,10 @@ std::optional<std::string> CredentialStore::get(std::string_view name) {
     std::lock_guard lock(mutex_);
     if (!memoryOnly_) {
         GError* raw = nullptr;
-        std::unique_ptr<gchar, SecretFree> found(secret_password_lookup_sync(
-            &schema(), nullptr, &raw, "name", key.c_str(), "app", build_settings::kAppName, nullptr));
+        BoundedWait wait;
+        std::unique_ptr<gchar, SecretFree> found(
+            secret_password_lookup_sync(&schema(), wait.cancellable(), &raw, "name", key.c_str(), "app",
+                                        build_settings::kAppName, nullptr));
         Error error(raw);
         if (!error) {
             if (!found) return std::nullopt;
@@ -93,8 +134,9 @@ void CredentialStore::remove(std::string_view name) {
     memory_.erase(key);
     if (memoryOnly_) return;
     GError* raw = nullptr;
-    secret_password_clear_sync(&schema(), nullptr, &raw, "name", key.c_str(), "app", build_settings::kAppName,
-                               nullptr);
+    BoundedWait wait;
+    secret_password_clear_sync(&schema(), wait.cancellable(), &raw, "name", key.c_str(), "app",
+                               build_settings::kAppName, nullptr);
     Error error(raw);
     if (error) fallBackToMemory();
 }
