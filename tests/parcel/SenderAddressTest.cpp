@@ -170,8 +170,8 @@ TEST(SenderAddressBook, RowsThatAreNotAddressesAreNotStored) {
         R"({"customer":"13800138000","linkMan":"无号","tel":"13911111111","flag":"1"},)"
         R"({"id":"b","customer":"13800138000","linkMan":"B","province":"北京市","city":"北京市","county":"朝阳区","address":"路2","tel":"13922222222","flag":"0","addressType":"寄件人"}]})");
     Book book;
-    EXPECT_EQ(localRows(),
-              (std::vector<Row>{{"B", "13922222222", "北京市 北京市 朝阳区", "路2", "0", "b", "寄件人", kCustomer}}));
+    EXPECT_EQ(localRows(), (std::vector<Row>{{"B", "13922222222", "北京市 北京市 朝阳区", "路2", "0", "b",
+                                              "寄件人", kCustomer}}));
     EXPECT_EQ(book.shownNames(), std::vector<std::string>{"B"});
 }
 
