@@ -1,5 +1,7 @@
 #include "parcel/AddressViewController.h"
 
+#include <algorithm>
+
 #include "account/LoginState.h"
 #include "parcel/AddAddressViewController.h"
 #include "parcel/AddressTableViewCell.h"
@@ -52,13 +54,12 @@ void AddressViewController::getData() {
 
 void AddressViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
-    const ReplyJson::Json& data = plat::Json::rows(object, "data");
-    if (data.empty()) {
+    std::vector<const ReplyJson::Json*> addresses = ReplyJson::keyedRows(object, "data", "id");
+    if (addresses.empty()) {
         std::make_shared<plat::AlertView>("", "暂无数据!", nullptr, "OK")->show();
         return;
     }
-    std::vector<const plat::Json::Value*> addresses;
-    for (auto it = data.rbegin(); it != data.rend(); ++it) addresses.push_back(&*it);
+    std::reverse(addresses.begin(), addresses.end());
     insert(addresses);
     findAll();
 }

@@ -165,8 +165,9 @@ void MyOrderViewController::mcallback(const std::string& reply) {
             findAll();
             return;
         }
-        const ReplyJson::Json& data = plat::Json::rows(object, "data");
-        orders_.assign(data.rbegin(), data.rend());
+        const std::vector<const ReplyJson::Json*> rows = ReplyJson::keyedRows(object, "data", "orderno");
+        orders_.clear();
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) orders_.push_back(**row);
         insert();
     }
 }

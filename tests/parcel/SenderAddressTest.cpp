@@ -164,8 +164,20 @@ TEST(SenderAddressBook, ServerAddressesAreStoredLastFirstAndReadBackFromTheTable
     EXPECT_TRUE(book.app->alerts().empty());
 }
 
+TEST(SenderAddressBook, RowsThatAreNotAddressesAreNotStored) {
+    CannedServer server(
+        R"({"code":"1000","message":"成功","data":["a",1,null,[],)"
+        R"({"customer":"13800138000","linkMan":"无号","tel":"13911111111","flag":"1"},)"
+        R"({"id":"b","customer":"13800138000","linkMan":"B","province":"北京市","city":"北京市","county":"朝阳区","address":"路2","tel":"13922222222","flag":"0","addressType":"寄件人"}]})");
+    Book book;
+    EXPECT_EQ(localRows(), (std::vector<Row>{{"B", "13922222222", "北京市 北京市 朝阳区", "路2", "0", "b",
+                                              "寄件人", kCustomer}}));
+    EXPECT_EQ(book.shownNames(), std::vector<std::string>{"B"});
+}
+
 TEST(SenderAddressBook, NothingAnywhereShowsNoDataOnLoadAndOnEveryAppearance) {
-    for (const char* reply : {R"({"code":"1000","message":"成功","data":[]})", kRefused, "garbage"}) {
+    for (const char* reply : {R"({"code":"1000","message":"成功","data":[]})", kRefused, "garbage",
+                              R"({"code":"1000","message":"成功","data":["a",{"linkMan":"无号"}]})"}) {
         CannedServer server(reply);
         Book book;
         EXPECT_EQ(book.messages(), (std::vector<std::string>{"暂无数据!", "暂无数据!"})) << reply;
