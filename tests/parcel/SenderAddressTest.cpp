@@ -156,7 +156,9 @@ TEST(SenderAddressBook, ServerAddressesAreStoredLastFirstAndReadBackFromTheTable
         R"({"code":"1000","message":"成功","data":[)"
         R"({"id":"a","customer":"13800138000","linkMan":"A","province":"广东省","city":"深圳市","county":"南山区","address":"路1","tel":"13911111111","flag":"0","addressType":"寄件人"},)"
         R"({"id":"b","customer":"13800138000","linkMan":"B","province":"北京市","city":"北京市","county":"朝阳区","address":"路2","tel":"13922222222","flag":"1","addressType":"寄件人"},)"
-        R"({"id":"c","customer":"13800138000","linkMan":"C","province":"上海市","city":"上海市","county":"浦东新区","address":"路3","tel":"13933333333","flag":"0","addressType":"寄件人"}]})");
+        R"({"id":"c","customer":"13800138000","linkMan":"C","province":"上海市","city":"上海市","county":"浦东新区","address":"路3","tel":"13933333333","flag":"0","addressType":"寄件人"},)"
+        // Not an address: left out.
+        R"(7]})");
     Book book;
     // The query of the load stored the rows, so the first appearance found them.
     ASSERT_EQ(server.requestCount(), 1u);
