@@ -54,24 +54,18 @@ void AddressViewController::getData() {
 
 void AddressViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
-    std::vector<const ReplyJson::Json*> addresses = ReplyJson::keyedRows(object, "data", "id");
+    std::vector<SenderAddressRow> addresses = SenderAddressTable::fromServer(plat::Json::rows(object, "data"));
     if (addresses.empty()) {
         std::make_shared<plat::AlertView>("", "暂无数据!", nullptr, "OK")->show();
         return;
     }
-    std::reverse(addresses.begin(), addresses.end());
     insert(addresses);
     findAll();
 }
 
-void AddressViewController::insert(const std::vector<const plat::Json::Value*>& addresses) {
-    for (const plat::Json::Value* address : addresses) {
-        auto field = [&](const char* name) { return ReplyJson::textOrEmpty(*address, name); };
-        // A failed insert is not reported: the row is simply missing at the next read.
-        (void)SenderAddressTable::insert(
-            {field("linkMan"), field("tel"), field("province") + " " + field("city") + " " + field("county"),
-             field("address"), field("flag"), field("id"), field("addressType"), field("customer")});
-    }
+void AddressViewController::insert(const std::vector<SenderAddressRow>& addresses) {
+    // A failed insert is not reported: the row is simply missing at the next read.
+    for (const SenderAddressRow& address : addresses) (void)SenderAddressTable::insert(address);
 }
 
 std::shared_ptr<plat::TableViewCell> AddressViewController::cellForRowAtIndexPath(

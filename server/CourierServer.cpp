@@ -18,6 +18,11 @@ namespace {
 
 constexpr char kJson[] = "application/json; charset=utf-8";
 
+// The headers promise a body that never comes: the connection closes and the client's transfer fails.
+void dropReply(httplib::Response& res) {
+    res.set_content_provider(1, kJson, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+}
+
 std::int64_t systemSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -64,7 +69,24 @@ void CourierServer::route() {
     http_->set_tcp_nodelay(true);
 
     http_->Post(CourierServices::kPath, [this](const httplib::Request& req, httplib::Response& res) {
+        const ApiFault fault = options_.apiFault ? options_.apiFault() : ApiFault::None;
+        if (fault == ApiFault::Refuse) {
+            res.status = 500;
+            res.set_content(R"({"code":"9003","message":"服务器内部错误","data":""})", kJson);
+            log("API (refused)", "9003");
+            return;
+        }
+        if (fault == ApiFault::DropBeforeCall) {
+            dropReply(res);
+            log("API (dropped)", "-");
+            return;
+        }
         const ApiReply reply = services_->handle(req.target);
+        if (fault == ApiFault::DropReply) {
+            dropReply(res);
+            log("API " + reply.service, reply.code + " (reply dropped)");
+            return;
+        }
         res.status = reply.status;
         res.set_content(reply.body, kJson);
         log(reply.service.empty() ? "API (refused)" : "API " + reply.service, reply.code);

@@ -11,6 +11,11 @@
 
 namespace courier {
 
+// What a test can make of one call of the courier API: answered as usual; refused without being done;
+// the connection dropped before the call is done; the call done and the connection dropped in place of
+// the reply.
+enum class ApiFault { None, Refuse, DropBeforeCall, DropReply };
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8091;
@@ -31,6 +36,8 @@ struct ServerOptions {
     std::function<std::int64_t()> clock;
     // One line per call; standard error unless a test sets one.
     std::function<void(std::string_view)> log;
+    // Asked before each call of the courier API when a test sets it; never set from the command line.
+    std::function<ApiFault()> apiFault;
 
     // The defaults: the app's own build settings.
     static ServerOptions fromBuildSettings();

@@ -51,6 +51,13 @@ CourierServerFixture::CourierServerFixture(std::function<std::int64_t()> clock, 
         std::lock_guard lock(mutex_);
         log_.emplace_back(line);
     };
+    options.apiFault = [this] {
+        std::lock_guard lock(mutex_);
+        if (faults_.empty()) return courier::ApiFault::None;
+        courier::ApiFault fault = faults_.front();
+        faults_.erase(faults_.begin());
+        return fault;
+    };
     std::string error;
     server_ = courier::CourierServer::create(options, &error);
     if (!server_ || server_->bind() < 0) {
@@ -73,6 +80,11 @@ std::string CourierServerFixture::baseUrl() const { return server_ ? server_->ba
 std::vector<std::string> CourierServerFixture::logLines() const {
     std::lock_guard lock(mutex_);
     return log_;
+}
+
+void CourierServerFixture::faultNextCalls(std::vector<courier::ApiFault> faults) {
+    std::lock_guard lock(mutex_);
+    faults_ = std::move(faults);
 }
 
 std::string CourierServerFixture::smsCode(const std::string& mobile) const {
