@@ -2,6 +2,7 @@
 // Everything the stand-in server is started with: where it listens, its database file, the
 // signing and map keys, the published store version, and (for tests) its clock and log.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,8 +31,11 @@ struct ServerOptions {
     std::string storeVersion;
     // Cost of the stored password hashes; tests lower it to stay quick.
     int passwordIterations = 100'000;
-    // How long an idle client connection is kept open; stopping the server waits for idle connections.
+    // How long a client connection is kept open waiting for its next request.
     int keepAliveSeconds = 5;
+    // The longest a client may take to send one whole request, headers and body, however it
+    // paces its bytes; a slower one is answered 408 and dropped.
+    std::chrono::milliseconds requestTimeout{5000};
     // Seconds since 1970-01-01 00:00 UTC; the system clock unless a test sets one.
     std::function<std::int64_t()> clock;
     // One line per call; standard error unless a test sets one.

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -68,6 +69,8 @@ class ServerTest : public ::testing::Test {
     std::filesystem::path dbPath_;
     std::unique_ptr<courier::CourierServer> server_;
     std::unique_ptr<httplib::Client> client_;
+    // Applies from the next startServer().
+    std::chrono::milliseconds requestTimeout_{5000};
 
   private:
     std::atomic<std::int64_t> now_{kStart};
