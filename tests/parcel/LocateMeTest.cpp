@@ -27,7 +27,7 @@ class LocateMeTest : public ::testing::Test {
     }
     void fix(double lat, double lng) {
         plat::LocationSource::shared().feed(lat, lng);
-        app_->advance(0);
+        app_.settle();
     }
     std::size_t geocodes() const {
         const auto lines = server_.logLines();
@@ -85,7 +85,7 @@ TEST_F(LocateMeTest, StartingAgainReplacesTheFirstAndStoppingEndsTheAnswers) {
     // A fix on its way when the screen lets go of locate-me reaches nobody.
     plat::LocationSource::shared().feed(22.5400, 113.9540);
     locate.reset();
-    app_->advance(0);
+    app_.settle();
     EXPECT_EQ(second, 1);
     EXPECT_EQ(geocodes(), 1u);
 }

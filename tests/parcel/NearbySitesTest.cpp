@@ -36,7 +36,7 @@ class NearbySitesTest : public ::testing::Test {
 
     void fix(AppSession& app, double lat, double lng) {
         plat::LocationSource::shared().feed(lat, lng);
-        app->advance(0);
+        app.settle();
     }
 
     std::size_t mapRequests() const {
@@ -167,7 +167,7 @@ TEST_F(NearbySitesTest, AFixedPositionIsSearchedAsSoonAsTheScreenOpens) {
     AppSession app;
     NearbyLocationViewController* screen = open(app);
     ASSERT_NE(screen, nullptr);
-    app->advance(0);
+    app.settle();
     EXPECT_EQ(screen->address()->text(), "广东省深圳市南山区科技南路18号");
     EXPECT_EQ(screen->mapView()->annotations().size(), 3u);
 }
