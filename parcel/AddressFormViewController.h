@@ -32,6 +32,7 @@ class AddressFormViewController : public CurViewController, public PassValueDele
     AddressFormViewController();
 
     void back();
+    void didLeaveScreenStack() override { locateMe_.stop(); }
     void doBegin(plat::Control& sender);
     void passValue(const std::string& value) override;
     void chooseArea(plat::Control& sender);

@@ -6,6 +6,7 @@
 #include "BuildSettings.h"
 #include "account/StoreSettings.h"
 #include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/map/MapServices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -175,6 +176,12 @@ AppSession::AppSession(plat::Size screen) : harness_(harnessOptions(screen)) {
 }
 
 AppSession::~AppSession() { plat::CredentialStore::shared().remove("password"); }
+
+void AppSession::settle() {
+    harness_.advance(0);
+    EXPECT_TRUE(plat::WorkerPool::shared().drainMainLoopUntilIdle(30)) << "work on a worker did not end";
+    harness_.advance(0);
+}
 
 plat::NavigationController* AppSession::topStack() const {
     return dynamic_cast<plat::NavigationController*>(harness_.topScreen());

@@ -93,6 +93,9 @@ class AppSession {
 
     plat::uitest::Harness& harness() { return harness_; }
     plat::uitest::Harness* operator->() { return &harness_; }
+    // Runs the posted work, waits for what it set off on worker threads (map searches) and runs what
+    // they handed back.
+    void settle();
 
     // The title on the bar of the top screen of the presented stack ("" when none).
     std::string topTitle() const;

@@ -25,7 +25,7 @@ using Json = nlohmann::json;
 
 inline constexpr char kAppCode[] = "QELKAPP01";
 inline constexpr char kSecret[] = "s3cr8key";
-inline constexpr char kMapKey[] = "testmapkey0001";
+inline constexpr char kMapKey[] = "9e4b2a7c0d5f1e8b3a6c9d2f4e7a0b1c";
 inline constexpr char kStoreId[] = "900100200";
 inline constexpr char kApiPath[] = "/qelk-server/api/customerAppApi.do";
 // 2026-03-05 10:00:00 in the tests' time zone (UTC+8).
