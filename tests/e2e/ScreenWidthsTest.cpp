@@ -37,8 +37,8 @@ const plat::Size kWidths[] = {{320, 568}, {375, 667}, {414, 736}};
 // One view as a user sees it, keyed by its place in the window's tree.
 struct Seen {
     std::string what;
-    plat::Rect rect;  // in the window
-    double gap;       // to the superview's right edge
+    plat::Rect rect;      // in the window
+    double gap;           // to the superview's right edge
     bool placedByParent;  // a button's title or image, which the button places itself
 };
 using Walk = std::map<std::string, Seen>;
@@ -101,7 +101,8 @@ std::vector<std::string> screenClasses() {
 }
 
 VRNTabBarViewController& tabRoot() {
-    return dynamic_cast<VRNTabBarViewController&>(*plat::Application::shared().keyWindow()->rootViewController());
+    return dynamic_cast<VRNTabBarViewController&>(
+        *plat::Application::shared().keyWindow()->rootViewController());
 }
 
 // Opens the screen as the app does: a tab's screen by its tab, any other in a stack of its own presented
