@@ -87,12 +87,13 @@ void walk(const plat::View& view, const std::string& path, plat::Rect clip, doub
         walk(*children[i], path + "/" + std::to_string(i), clip, limit, seen, faults);
 }
 
-// The screen classes: every registered screen but the containers.
+// The screen classes: every registered screen of the app but the containers.
 std::vector<std::string> screenClasses() {
     std::vector<std::string> out;
     for (const std::string& name : plat::ClassRegistry::names()) {
         auto screen = plat::ClassRegistry::createAs<plat::ViewController>(name);
-        if (!screen || dynamic_cast<plat::NavigationController*>(screen.get()) ||
+        if (!screen || typeid(*screen) == typeid(plat::ViewController) ||
+            dynamic_cast<plat::NavigationController*>(screen.get()) ||
             dynamic_cast<VRNTabBarViewController*>(screen.get()))
             continue;
         out.push_back(name);
@@ -135,28 +136,30 @@ Walk openAndWalk(const std::string& name, plat::Size size, std::vector<std::stri
     return seen;
 }
 
-TEST(ScreenWidths, EveryScreenFitsEveryPhoneWidth) {
-    const std::vector<std::string> classes = screenClasses();
-    ASSERT_GT(classes.size(), 20u);
-    for (const std::string& name : classes) {
-        std::map<double, Walk> walks;
+class ScreenWidths : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ScreenWidths, FitsEveryPhoneWidth) {
+    const std::string& name = GetParam();
+    std::map<double, Walk> walks;
+    for (plat::Size size : kWidths) {
+        SCOPED_TRACE(name + " at " + std::to_string(static_cast<int>(size.width)));
+        std::vector<std::string> faults;
+        walks[size.width] = openAndWalk(name, size, faults);
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    }
+    for (const auto& [path, narrow] : walks[kDesignWidth]) {
+        if (narrow.placedByParent || narrow.gap < -kSlack || narrow.gap > kEdgeGap) continue;
         for (plat::Size size : kWidths) {
-            SCOPED_TRACE(name + " at " + std::to_string(static_cast<int>(size.width)));
-            std::vector<std::string> faults;
-            walks[size.width] = openAndWalk(name, size, faults);
-            for (const std::string& fault : faults) ADD_FAILURE() << fault;
-        }
-        for (const auto& [path, narrow] : walks[kDesignWidth]) {
-            if (narrow.placedByParent || narrow.gap < -kSlack || narrow.gap > kEdgeGap) continue;
-            for (plat::Size size : kWidths) {
-                auto it = walks[size.width].find(path);
-                if (it == walks[size.width].end()) continue;
-                EXPECT_LE(it->second.gap, std::max(0.0, narrow.gap) * size.width / kDesignWidth + 1)
-                    << name << " at " << size.width << ": " << it->second.what << " ends " << narrow.gap
-                    << " before its superview's right edge at 320, " << it->second.gap << " here";
-            }
+            auto it = walks[size.width].find(path);
+            if (it == walks[size.width].end()) continue;
+            EXPECT_LE(it->second.gap, std::max(0.0, narrow.gap) * size.width / kDesignWidth + 1)
+                << name << " at " << size.width << ": " << it->second.what << " ends " << narrow.gap
+                << " before its superview's right edge at 320, " << it->second.gap << " here";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWidths, ::testing::ValuesIn(screenClasses()),
+                         [](const ::testing::TestParamInfo<std::string>& screen) { return screen.param; });
 
 }  // namespace
