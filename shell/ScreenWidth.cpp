@@ -19,8 +19,8 @@ void stretch(plat::View& view, double width, double factor) {
         const plat::Rect frame = child->frame();
         const plat::Rect wanted{frame.x() * factor, frame.y(), frame.width() * factor, frame.height()};
         child->setFrame(wanted);
-        // A view of fixed size (a switch) keeps its distance to the nearer side, so that it stays in line
-        // with the fields that end where it ends.
+        // A view of fixed size (a switch) in the right half ends where its stretched frame would end, in
+        // line with the fields beside it.
         const double kept = child->frame().width();
         if (kept != wanted.width() && frame.center().x > width / 2)
             child->setFrame({wanted.maxX() - kept, wanted.y(), kept, child->frame().height()});
