@@ -91,12 +91,17 @@ int runAutomation(const LaunchOptions& options) {
     // Layout measures text the way the renderer draws it, so screenshots match the window.
     plat::TextMetrics::installAsFontMeasurer();
     // The driver launches the app itself on its "launch" command, in the screen harness.
-    plat::AutomationDriver driver(
-        [] { return plat::ClassRegistry::createAs<plat::ApplicationDelegate>(kDelegateClass); },
-        options.size);
-    addAppCommands(driver);
-    addMapCommands(driver);
-    return driver.runOnStandardStreams();
+    int code = 0;
+    {
+        plat::AutomationDriver driver(
+            [] { return plat::ClassRegistry::createAs<plat::ApplicationDelegate>(kDelegateClass); },
+            options.size);
+        addAppCommands(driver);
+        addMapCommands(driver);
+        code = driver.runOnStandardStreams();
+    }
+    plat::Application::shared().shutDown();
+    return code;
 #else
     (void)options;
     std::fputs(
