@@ -1,6 +1,6 @@
-// How the real app binary ends: closed by the user, after a screenshot, and quit by a script while a
-// countdown runs. Each end is an exit status; in the sanitized build a use after free or a leak at exit
-// makes it fail.
+// How the real app binary ends: closed by the user, after a screenshot, quit by a script while a
+// countdown runs, and at once when its resources are missing. Each end is an exit status; in the
+// sanitized build a use after free or a leak at exit makes it fail.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -211,6 +211,53 @@ TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
         EXPECT_EQ(answers[i]["ok"], true) << commands[i] << answers[i];
     // The code button counts down: the source and the screen it holds are alive at the quit.
     EXPECT_NE(answers[7].dump().find("S后重新获取"), std::string::npos);
+}
+
+TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
+    ASSERT_TRUE(fs::exists(kQelk)) << "the app binary is not built";
+    struct Layout {
+        const char* name;
+        bool bundle;
+    } layouts[] = {{"no bundle", false}, {"a bundle without the seed", true}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        ScratchDir dir;
+        const fs::path bin = dir.path() / "bin";
+        fs::create_directories(bin);
+        fs::create_hard_link(kQelk, bin / "qelk");
+        if (layout.bundle) fs::create_directories(bin / "Bund.bundle/db");
+        const std::string missing =
+            (bin / (layout.bundle ? "Bund.bundle/db/qelkm.sqlite" : "Bund.bundle")).string();
+
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{},
+              std::vector<std::string>{"--screenshot=" + (dir.path() / "x.png").string()}}) {
+            const automation_test::ChildRun run = automation_test::runInChild(
+                [&] {
+                    useHome(dir.path());
+                    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+                    return execApp(bin / "qelk", args);
+                },
+                "");
+            EXPECT_NE(run.exitCode, 0) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
+        }
+
+        const automation_test::ChildRun run = automation_test::runInChild(
+            [&] {
+                useHome(dir.path());
+                return execApp(bin / "qelk", {"--automation"});
+            },
+            "{\"cmd\":\"launch\"}\n{\"cmd\":\"quit\"}\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<json> answers = replies(run.out);
+        ASSERT_EQ(answers.size(), 2u) << run.out;
+        EXPECT_EQ(answers[0]["ok"], false) << answers[0];
+        EXPECT_EQ(answers[1]["ok"], true);
+        EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace
