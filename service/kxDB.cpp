@@ -3,12 +3,17 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <system_error>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Utf8.h"
@@ -17,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr char kFileName[] = "qelkm.sqlite";
-constexpr char kSeed[] = "Bund.bundle/db/qelkm.sqlite";
 
 struct ConnectionCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -28,17 +32,26 @@ struct StatementFinalizer {
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+constexpr std::array<const char*, 6> kTables = {"senderaddress", "orderlist", "billhistory",
+                                                "provinces",     "citys",     "county"};
+
+// The copy holds the customer's addresses, telephone numbers and orders: readable by the user alone.
+constexpr fs::perms kCopyPerms = fs::perms::owner_read | fs::perms::owner_write;
+
 // Copies the seed beside the target under a temporary name and renames it into place, so the target is
 // either missing or whole: an interrupted or failed copy never leaves a database that looks usable.
-void copySeed(const fs::path& seed, const fs::path& target) {
+bool copySeed(const fs::path& seed, const fs::path& target) {
     std::string temp = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return;
+    if (fd < 0) return false;
     ::close(fd);
     std::error_code ec;
+    // The copy takes the seed's permissions; the owner's alone are set before it gets its name.
     fs::copy_file(seed, temp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::permissions(temp, kCopyPerms, ec);
     if (!ec) fs::rename(temp, target, ec);
     if (ec) fs::remove(temp, ec);
+    return !ec;
 }
 
 // Opens the existing file only: SQLite must never create an empty database in place of the seed.
@@ -71,6 +84,86 @@ Statement prepare(sqlite3* db, const std::string& sql, const std::vector<kxDB::V
         if (rc != SQLITE_OK) return nullptr;
     }
     return statement;
+}
+
+// Why the file at path is no database of the app's; none when it is one, or when that cannot be told
+// (locked, unreadable, a failing disk), which leaves the file to the statements as it is.
+std::optional<std::string> whyUnusable(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "a folder";
+    Connection db = open(path.string());
+    if (!db) return std::nullopt;
+    auto broken = [&db](int rc) {
+        const int primary = rc & 0xff;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT
+                   ? std::optional<std::string>(sqlite3_errmsg(db.get()))
+                   : std::nullopt;
+    };
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &raw, nullptr);
+    Statement check(raw);
+    if (rc != SQLITE_OK) return broken(rc);
+    rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) return broken(rc);
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (verdict == nullptr || std::string(verdict) != "ok") {
+        return std::string("quick_check: ") + (verdict != nullptr ? verdict : "no answer");
+    }
+    check.reset();
+
+    std::set<std::string> tables;
+    rc = sqlite3_prepare_v2(db.get(), "select name from sqlite_master where type = 'table'", -1, &raw,
+                            nullptr);
+    Statement list(raw);
+    if (rc != SQLITE_OK) return broken(rc);
+    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+        if (const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)))
+            tables.insert(name);
+    }
+    if (rc != SQLITE_DONE) return broken(rc);
+    for (const char* table : kTables) {
+        if (tables.count(table) == 0) return std::string("no table ") + table;
+    }
+    return std::nullopt;
+}
+
+// A free name beside path for a copy moved aside: "<name>.broken-<local time>", numbered when taken.
+fs::path brokenName(const fs::path& path) {
+    const std::time_t now = static_cast<std::time_t>(plat::Clock::seconds());
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path.string() + ".broken-" + stamp;
+    fs::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)); ++n)
+        candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+// Moves the broken copy (and a journal that belongs to it, which would otherwise be played into the
+// fresh copy) aside, keeping every byte of it, then copies the seed in its place.
+void replaceBroken(const fs::path& path, const fs::path& seed, const std::string& reason) {
+    const std::string what = path.filename().string() + " is not the app's database (" + reason + ")";
+    std::error_code ec;
+    if (!fs::is_regular_file(seed, ec)) {
+        plat::Log::line(what + "; there is no seed to replace it, so it is left as it is");
+        return;
+    }
+    const fs::path aside = brokenName(path);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        plat::Log::line(what + "; it could not be moved aside: " + ec.message());
+        return;
+    }
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const fs::path companion = path.string() + suffix;
+        if (fs::exists(fs::symlink_status(companion, ec))) fs::rename(companion, aside.string() + suffix, ec);
+    }
+    const bool copied = copySeed(seed, path);
+    plat::Log::line(what + ": moved aside as " + aside.filename().string() +
+                    (copied ? ", the seed copied afresh" : ", and the seed could not be copied"));
 }
 
 kxDB::Row readRow(sqlite3_stmt* statement) {
@@ -112,8 +205,19 @@ void kxDB::setPath() {
     const fs::path path = plat::Paths::documents() / kFileName;
     plat::Log::line(path.string());
     std::error_code ec;
-    const fs::path seed = plat::Paths::resources() / kSeed;
-    if (!fs::exists(path, ec) && fs::exists(seed, ec)) copySeed(seed, path);
+    const fs::path seed = plat::Paths::resources() / kxDB::kSeedResource;
+    if (!fs::exists(path, ec)) {
+        // A fresh copy of the seed needs no check.
+        if (fs::exists(seed, ec) && copySeed(seed, path)) checkedPath_ = path.string();
+    } else if (checkedPath_ != path.string()) {
+        checkedPath_ = path.string();
+        if (auto reason = whyUnusable(path)) {
+            replaceBroken(path, seed, *reason);
+        } else {
+            // A copy made readable to others by an earlier version is closed to them.
+            fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+        }
+    }
     sPath_ = path.string();
 }
 

@@ -19,6 +19,9 @@ class kxDB {
     using Row = std::map<std::string, ColumnValue>;
     using Rows = std::vector<Row>;
 
+    // The seed in the app's resources, as the bundle names it.
+    static constexpr char kSeedResource[] = "Bund.bundle/db/qelkm.sqlite";
+
     static kxDB& mkxDb();
 
     // The rows of a query; an empty list when nothing matched or the statement would not prepare;
@@ -35,4 +38,7 @@ class kxDB {
     void setPath();
 
     std::string sPath_;
+    // The copy already checked in this run: a copy is checked once, on its first use, not before every
+    // statement.
+    std::string checkedPath_;
 };

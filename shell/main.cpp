@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/UrlOpener.h"
 #include "platform/foundation/WorkerPool.h"
 #include "platform/map/LocationSource.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/ClassRegistry.h"
+#include "service/kxDB.h"
 #include "shell/LaunchOptions.h"
 
 #if defined(QELK_HAVE_AUTOMATION)
@@ -61,6 +63,17 @@ void addMapCommands(plat::AutomationDriver& driver) {
 
 constexpr char kDelegateClass[] = "AppDelegate";
 
+// Without the bundle the screens have nothing to show and the database no seed to copy: say so in one
+// line rather than open a grey window. True when something is missing.
+[[maybe_unused]] bool reportMissingBundle() {
+    const auto missing = plat::Bundle::main().firstMissing({kxDB::kSeedResource});
+    if (!missing) return false;
+    std::fprintf(stderr,
+                 "qelk: cannot start: %s is missing (the app's resources belong beside the executable)\n",
+                 missing->c_str());
+    return true;
+}
+
 #if defined(QELK_HAVE_AUTOMATION)
 // The app's own commands beside the driver's: a picture in front of the open bar-code reader, and a
 // drawing of the window into a PNG file.
@@ -92,13 +105,22 @@ int runAutomation(const LaunchOptions& options) {
 #if defined(QELK_HAVE_AUTOMATION)
     // Layout measures text the way the renderer draws it, so screenshots match the window.
     plat::TextMetrics::installAsFontMeasurer();
-    // The driver launches the app itself on its "launch" command, in the screen harness.
-    plat::AutomationDriver driver(
-        [] { return plat::ClassRegistry::createAs<plat::ApplicationDelegate>(kDelegateClass); },
-        options.size);
-    addAppCommands(driver);
-    addMapCommands(driver);
-    return driver.runOnStandardStreams();
+    // The driver launches the app itself on its "launch" command, in the screen harness; without the
+    // bundle no delegate is made and "launch" answers an error.
+    int code = 0;
+    {
+        plat::AutomationDriver driver(
+            []() -> std::shared_ptr<plat::ApplicationDelegate> {
+                if (reportMissingBundle()) return nullptr;
+                return plat::ClassRegistry::createAs<plat::ApplicationDelegate>(kDelegateClass);
+            },
+            options.size);
+        addAppCommands(driver);
+        addMapCommands(driver);
+        code = driver.runOnStandardStreams();
+    }
+    plat::Application::shared().shutDown();
+    return code;
 #else
     (void)options;
     std::fputs(
@@ -110,6 +132,7 @@ int runAutomation(const LaunchOptions& options) {
 
 int runInWindow(const LaunchOptions& options, int argc, char** argv) {
 #if defined(QELK_HAVE_WINDOW)
+    if (reportMissingBundle()) return 1;
     plat::WindowHost::Options window = plat::WindowHost::optionsFromArguments(argc, argv);
     window.screen = options.size;
     window.title = build_settings::kAppName;

@@ -3,6 +3,7 @@
 // values of the app's information file.
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ class Bundle {
     // A resource named as the app names it, relative to the folder that holds the bundle
     // ("Bund.bundle/images/gga.png").
     std::filesystem::path path(std::string_view name) const;
+    // What the app cannot start without: the bundle folder when it is not there, else the first of the
+    // named resources (named as path() names them) that is not a file; none when all are there.
+    std::optional<std::filesystem::path> firstMissing(std::initializer_list<std::string_view> names) const;
     // "CFBundleShortVersionString": the installed version (a build setting). Other keys are absent.
     std::optional<std::string> info(std::string_view key) const;
 

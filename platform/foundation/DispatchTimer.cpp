@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -101,6 +102,44 @@ struct DispatchTimer::State {
         }
     }
 
+    // No tick starts after this returns (a tick that is running finishes).
+    void cancel() {
+        SharedHandler dropped;
+        std::optional<TimerId> timer;
+        {
+            std::lock_guard lock(mutex);
+            if (cancelled) return;
+            cancelled = true;
+            dropped = std::move(handler);
+            timer = loopTimer;
+            loopTimer.reset();
+        }
+        changed.notify_all();
+        if (timer) RunLoop::main().cancelTimer(*timer);
+        releaseOnMain(std::move(dropped));
+    }
+
+    // Waits for the worker to end, unless this is the worker.
+    static void finish(std::thread worker) {
+        if (!worker.joinable()) return;
+        if (worker.get_id() == std::this_thread::get_id()) {
+            worker.detach();  // the worker holds the state and ends by itself
+        } else {
+            worker.join();
+        }
+    }
+
+    // Every source made, for cancelAll(). Never destroyed: a worker may still be ending as the process
+    // exits.
+    struct Registry {
+        std::mutex mutex;
+        std::vector<std::weak_ptr<State>> sources;
+    };
+    static Registry& registry() {
+        static auto* sources = new Registry;
+        return *sources;
+    }
+
     void scheduleOnLoop(const std::shared_ptr<State>& self) {
         std::weak_ptr<State> weak = self;
         loopTimer = RunLoop::main().addTimer(start, interval, [weak] {
@@ -110,7 +149,33 @@ struct DispatchTimer::State {
 };
 
 std::shared_ptr<DispatchTimer> DispatchTimer::create() {
-    return std::shared_ptr<DispatchTimer>(new DispatchTimer());
+    std::shared_ptr<DispatchTimer> timer(new DispatchTimer());
+    State::Registry& registry = State::registry();
+    std::lock_guard lock(registry.mutex);
+    std::erase_if(registry.sources, [](const std::weak_ptr<State>& source) { return source.expired(); });
+    registry.sources.push_back(timer->state_);
+    return timer;
+}
+
+void DispatchTimer::cancelAll() {
+    std::vector<std::shared_ptr<State>> running;
+    {
+        State::Registry& registry = State::registry();
+        std::lock_guard lock(registry.mutex);
+        for (const auto& source : registry.sources) {
+            if (auto state = source.lock()) running.push_back(std::move(state));
+        }
+        registry.sources.clear();
+    }
+    for (const auto& state : running) {
+        state->cancel();
+        std::thread worker;
+        {
+            std::lock_guard lock(state->mutex);
+            worker = std::move(state->worker);
+        }
+        State::finish(std::move(worker));
+    }
 }
 
 DispatchTimer::DispatchTimer() : state_(std::make_shared<State>()) { state_->start = Clock::seconds(); }
@@ -122,12 +187,7 @@ DispatchTimer::~DispatchTimer() {
         std::lock_guard lock(state_->mutex);
         worker = std::move(state_->worker);
     }
-    if (!worker.joinable()) return;
-    if (worker.get_id() == std::this_thread::get_id()) {
-        worker.detach();  // the worker holds the state and ends by itself
-    } else {
-        worker.join();
-    }
+    State::finish(std::move(worker));
 }
 
 void DispatchTimer::setTimer(double start, double interval, double /*leeway*/) {
@@ -169,21 +229,7 @@ void DispatchTimer::resume() {
     }
 }
 
-void DispatchTimer::cancel() {
-    SharedHandler handler;
-    std::optional<TimerId> loopTimer;
-    {
-        std::lock_guard lock(state_->mutex);
-        if (state_->cancelled) return;
-        state_->cancelled = true;
-        handler = std::move(state_->handler);
-        loopTimer = state_->loopTimer;
-        state_->loopTimer.reset();
-    }
-    state_->changed.notify_all();
-    if (loopTimer) RunLoop::main().cancelTimer(*loopTimer);
-    releaseOnMain(std::move(handler));
-}
+void DispatchTimer::cancel() { state_->cancel(); }
 
 bool DispatchTimer::isCancelled() const {
     std::lock_guard lock(state_->mutex);

@@ -30,6 +30,11 @@ class DispatchTimer {
     void cancel();
     bool isCancelled() const;
 
+    // The end of the run: cancels every source still running and waits for its worker, so no tick runs
+    // after this returns and every handler's last reference waits on the main loop, which lets go of it
+    // there (RunLoop::shutDown).
+    static void cancelAll();
+
     ~DispatchTimer();
     DispatchTimer(const DispatchTimer&) = delete;
     DispatchTimer& operator=(const DispatchTimer&) = delete;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "BuildSettings.h"
@@ -33,9 +34,13 @@ fs::path xdgDir(const char* variable, const char* fallback) {
     return base / build_settings::kAppName;
 }
 
+// The app's own folder is made for the user alone: it holds the customer's addresses, orders and login.
+// A folder that is already there keeps its permissions, and so do the parents made on the way.
 fs::path ensure(fs::path dir) {
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    if (fs::exists(dir, ec)) return dir;
+    fs::create_directories(dir.parent_path(), ec);
+    ::mkdir(dir.c_str(), 0700);
     return dir;
 }
 

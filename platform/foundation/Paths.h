@@ -9,9 +9,9 @@ namespace plat {
 
 class Paths {
 public:
-    // $XDG_DATA_HOME/<app> (default ~/.local/share/<app>); created on first use.
+    // $XDG_DATA_HOME/<app> (default ~/.local/share/<app>); created on first use, for the user alone.
     static std::filesystem::path documents();
-    // $XDG_CONFIG_HOME/<app> (default ~/.config/<app>); created on first use.
+    // $XDG_CONFIG_HOME/<app> (default ~/.config/<app>); created on first use, for the user alone.
     static std::filesystem::path config();
     // The folder that holds Bund.bundle: the executable's own folder unless overridden.
     static std::filesystem::path resources();

@@ -214,6 +214,20 @@ void RunLoop::runOnce(double maxWaitSeconds) {
     drain();
 }
 
+void RunLoop::shutDown() {
+    for (;;) {
+        std::map<TimerId, TimerEntry> droppedTimers;
+        std::deque<std::function<void()>> droppedWork;
+        {
+            std::lock_guard lock(impl_->mutex);
+            droppedTimers.swap(impl_->timers);
+            droppedWork.swap(impl_->posted);
+        }
+        if (droppedTimers.empty() && droppedWork.empty()) return;
+        // Destroyed here, outside the lock: their captures may post or cancel in turn.
+    }
+}
+
 void RunLoop::wake() {
     {
         std::lock_guard lock(impl_->mutex);

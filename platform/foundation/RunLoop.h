@@ -57,6 +57,11 @@ public:
     // Wakes a runOnce() that is waiting; safe from any thread.
     void wake();
 
+    // The end of the run: drops every timer and every posted item unrun, and what dropping them posts in
+    // turn, so what their actions hold (screens) is destroyed now, on this thread, before the process's
+    // static objects go.
+    void shutDown();
+
     ~RunLoop();
 
 private:

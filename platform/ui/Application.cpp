@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/foundation/DispatchTimer.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Screen.h"
@@ -18,8 +20,10 @@ Application& Application::shared() {
 int Application::run(int, char**, const DelegateFactory& factory) {
     Application& app = shared();
     if (!app.launch(factory)) return 1;
-    if (app.mainLoop_) return app.mainLoop_();
-    return 0;
+    if (!app.mainLoop_) return 0;
+    const int code = app.mainLoop_();
+    app.shutDown();
+    return code;
 }
 
 int Application::run(int argc, char** argv, const std::string& delegateClassName) {
@@ -65,6 +69,14 @@ void Application::alertClosed(const AlertView& alert) {
 
 void Application::layoutIfNeeded() {
     if (keyWindow_) keyWindow_->layoutIfNeeded();
+}
+
+void Application::shutDown() {
+    // A countdown's source holds its screen: stopped first, its handler goes back to the loop, which
+    // lets go of it last.
+    DispatchTimer::cancelAll();
+    reset();
+    RunLoop::main().shutDown();
 }
 
 void Application::reset() {

@@ -296,6 +296,8 @@ struct WindowHost::Impl {
         SDL_ShowWindow(sdlWindow.get());
         SDL_StartTextInput();
         redraw();
+        // From here on the window takes input and a close ends the run (scripts wait for this line).
+        Log::line("Window: shown");
         return true;
     }
 

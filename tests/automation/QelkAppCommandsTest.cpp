@@ -49,7 +49,7 @@ std::pair<std::uint32_t, std::uint32_t> pngSize(const std::filesystem::path& fil
 }
 
 TEST(QelkAppCommands, ScanReadsThePictureAndScreenshotDrawsTheWindow) {
-    if (!std::filesystem::exists(std::string(QELK_BIN_DIR) + "/qelk")) GTEST_SKIP() << "qelk is not built";
+    ASSERT_TRUE(std::filesystem::exists(std::string(QELK_BIN_DIR) + "/qelk")) << "qelk is not built";
     scan_test::TestImages images;
     const auto code = images.barcode(scan_test::Code::Code128, "123456789012");
     const auto shot = images.folder() / "home.png";

@@ -18,7 +18,7 @@ using nlohmann::json;
 
 TEST(QelkAutomation, DrivesTheRealAppThroughItsTabs) {
     const std::string qelk = std::string(QELK_BIN_DIR) + "/qelk";
-    if (!std::filesystem::exists(qelk)) GTEST_SKIP() << "the app binary is not built";
+    ASSERT_TRUE(std::filesystem::exists(qelk)) << "the app binary is not built";
 
     const std::vector<std::string> commands = {
         R"({"cmd":"launch","width":375,"height":667})",

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "BuildSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -19,6 +25,23 @@ TEST_F(BundleTest, ResourcesLiveInTheBundleBesideTheExecutable) {
     EXPECT_EQ(Bundle::main().resourcePath(), std::filesystem::path("/opt/app/Bund.bundle"));
     EXPECT_EQ(Bundle::main().path("Bund.bundle/images/gga.png"),
               std::filesystem::path("/opt/app/Bund.bundle/images/gga.png"));
+}
+
+TEST_F(BundleTest, FirstMissingNamesWhatTheAppCannotStartWithout) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qelk-bundle-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path root = pattern;
+    Paths::setResources(root);
+    const auto missing = [] { return Bundle::main().firstMissing({"Bund.bundle/db/seed", "Bund.bundle/a"}); };
+
+    EXPECT_EQ(missing(), root / "Bund.bundle");
+    std::filesystem::create_directories(root / "Bund.bundle/db/seed");  // a folder is no file
+    std::ofstream(root / "Bund.bundle/a") << "a";
+    EXPECT_EQ(missing(), root / "Bund.bundle/db/seed");
+    std::filesystem::remove(root / "Bund.bundle/db/seed");
+    std::ofstream(root / "Bund.bundle/db/seed") << "seed";
+    EXPECT_EQ(missing(), std::nullopt);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(BundleTest, TheShortVersionIsTheInstalledVersion) {

@@ -194,5 +194,38 @@ TEST(DispatchTimerWorkerTest, UpdatesArriveInOrder) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(seen[i], i + 1);
 }
 
+// The end of a run in the middle of countdowns, on a worker and under a manual clock: each source holds
+// itself and its screen, and nothing else would ever let go of them.
+TEST(DispatchTimerShutDownTest, CancelAllAndTheLoopsShutDownReleaseWhatRunningSourcesHold) {
+    std::vector<std::weak_ptr<int>> screens;
+    std::atomic<int> ticks{0};
+    auto start = [&](double first) {
+        auto screen = std::make_shared<int>(0);
+        screens.push_back(screen);
+        auto timer = DispatchTimer::create();
+        timer->setTimer(first, 1.0, 0);
+        timer->setEventHandler([timer, screen, &ticks] {
+            ++ticks;
+            dispatchAsyncMain([screen] { ++*screen; });
+        });
+        timer->resume();
+        // Work that the loop still holds at the end: a pending timer and a posted item.
+        performAfterDelay(60, [screen] { ++*screen; });
+        dispatchAsyncMain([screen] { ++*screen; });
+    };
+    RunLoop::main().useManualClock(nullptr);
+    start(Clock::seconds() + 3600);  // a worker waiting for its first tick
+    RunLoop::main().useManualClock(std::make_shared<ManualClock>(1'500'000'000.0));
+    start(Clock::seconds());
+    RunLoop::main().advance(2.5);
+    EXPECT_EQ(ticks.load(), 3);
+
+    DispatchTimer::cancelAll();
+    RunLoop::main().shutDown();
+    for (const auto& screen : screens) EXPECT_TRUE(screen.expired());
+    EXPECT_EQ(RunLoop::main().nextFireDate(), std::nullopt);
+    RunLoop::main().useManualClock(nullptr);
+}
+
 }  // namespace
 }  // namespace plat

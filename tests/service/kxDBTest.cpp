@@ -1,9 +1,14 @@
 // The local database object on a fresh copy of a seed in a temporary folder.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,25 @@ class KxDBTest : public ::testing::Test {
     }
     static kxDB& db() { return kxDB::mkxDb(); }
     bool writeSeed() { return writeSeedDatabase(seed_); }
+    static std::string bytesOf(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void writeBytes(const fs::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // Runs statements on a database file directly, creating it when missing.
+    static bool runSql(const fs::path& file, const char* sql) {
+        sqlite3* raw = nullptr;
+        bool ok = sqlite3_open(file.c_str(), &raw) == SQLITE_OK &&
+                  sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(raw);
+        return ok;
+    }
+    static unsigned modeOf(const fs::path& file) {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
     std::vector<std::string> documentsListing() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(documents_)) names.push_back(entry.path().filename());
@@ -152,6 +176,89 @@ TEST_F(KxDBTest, ASeedThatCannotBeCopiedLeavesNothingBehind) {
     ASSERT_TRUE(writeSeed());
     EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
     EXPECT_EQ(documentsListing(), std::vector<std::string>{"qelkm.sqlite"});
+}
+
+// A copy that is no usable database of the app's is moved aside, under a name that keeps its bytes, and
+// the seed is copied in its place; the screens then read the seed's rows.
+TEST_F(KxDBTest, ABrokenCopyIsMovedAsideAndTheSeedCopiedAfresh) {
+    ASSERT_TRUE(writeSeed());
+    const std::string seedBytes = bytesOf(seed_);
+    ASSERT_GT(seedBytes.size(), 8192u);
+    std::string scrambled = seedBytes;
+    for (std::size_t i = 4096; i < scrambled.size(); ++i) scrambled[i] = static_cast<char>(0xA5 ^ (i & 0xFF));
+    const fs::path foreign = dir_.path() / "foreign.sqlite";
+    ASSERT_TRUE(runSql(foreign, "create table notes (body text); insert into notes values ('mine');"));
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"not a database", [](const fs::path& p) { writeBytes(p, std::string(6000, 'x')); }},
+        {"zero bytes", [](const fs::path& p) { writeBytes(p, ""); }},
+        {"truncated", [&](const fs::path& p) { writeBytes(p, seedBytes.substr(0, 4096 + 100)); }},
+        {"corrupt pages", [&](const fs::path& p) { writeBytes(p, scrambled); }},
+        {"another app's database", [&](const fs::path& p) { fs::copy_file(foreign, p); }},
+        {"a folder",
+         [](const fs::path& p) {
+             fs::create_directories(p);
+             writeBytes(p / "inside", "kept");
+         }},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A folder of its own for each case: the check runs on the first use of each copy.
+        const fs::path documents = dir_.path() / ("case" + std::to_string(++number));
+        const fs::path copy = documents / "qelkm.sqlite";
+        fs::create_directories(documents);
+        plat::Paths::setDocuments(documents);
+        c.make(copy);
+        const bool folder = fs::is_directory(copy);
+        const std::string before = folder ? bytesOf(copy / "inside") : bytesOf(copy);
+        logged_.clear();
+
+        EXPECT_EQ(db().getdata("select sname from provinces where _id = ?", {std::int64_t{1}}),
+                  (Rows{Row{{"sname", std::string("广东")}}}));
+        EXPECT_TRUE(db().execBySql("insert into billhistory (billcode, datetime) values (?, ?)",
+                                   {std::string("123456789012"), std::string("2025-01-02 03:04:05")}));
+
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(documents)) {
+            if (entry.path().filename().string().rfind("qelkm.sqlite.broken-", 0) == 0)
+                aside.push_back(entry);
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(folder ? bytesOf(aside[0] / "inside") : bytesOf(aside[0]), before);
+        EXPECT_TRUE(fs::is_regular_file(copy));
+        EXPECT_EQ(modeOf(copy), 0600u);
+        ASSERT_GE(logged_.size(), 2u);
+        EXPECT_NE(logged_[1].find(aside[0].filename().string()), std::string::npos) << logged_[1];
+    }
+}
+
+TEST_F(KxDBTest, TheCheckRunsOnceAndKeepsAHealthyCopyWithItsRows) {
+    ASSERT_TRUE(writeSeed());
+    fs::create_directories(documents_);
+    fs::copy_file(seed_, copy_);
+    fs::permissions(copy_, fs::perms(0644));
+    ASSERT_TRUE(runSql(copy_, "insert into billhistory values ('123456789012', '2025-01-02 03:04:05')"));
+    EXPECT_EQ(db().getdata("select billcode from billhistory"),
+              (Rows{Row{{"billcode", std::string("123456789012")}}}));
+    EXPECT_EQ(documentsListing(), std::vector<std::string>{"qelkm.sqlite"});
+    // A copy left readable by others by an earlier version is closed to them.
+    EXPECT_EQ(modeOf(copy_), 0600u);
+
+    // Broken later in the same run: no second move and no second copy; the calls fail as before.
+    writeBytes(copy_, std::string(6000, 'x'));
+    EXPECT_EQ(db().getdata("select billcode from billhistory"), Rows{});
+    EXPECT_EQ(documentsListing(), std::vector<std::string>{"qelkm.sqlite"});
+}
+
+TEST_F(KxDBTest, TheCopyAndTheDocumentsFolderAreTheUsersAlone) {
+    ASSERT_TRUE(writeSeed());
+    plat::Paths::setDocuments(documents_ / "app");
+    EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
+    EXPECT_EQ(modeOf(documents_ / "app"), 0700u);
+    EXPECT_EQ(modeOf(documents_ / "app" / "qelkm.sqlite"), 0600u);
 }
 
 TEST_F(KxDBTest, TheBundledSeedServesTheScreensStatements) {

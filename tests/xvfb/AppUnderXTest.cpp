@@ -1,5 +1,6 @@
 // Starts the app binary in an X window, clicks its tab bar through XTest and reads the drawn pixels
 // back from the X server: the title of the selected tab is drawn in the selected colour, the others not.
+// Its close button then ends the app with status 0.
 
 // gtest comes before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
@@ -58,10 +59,15 @@ class AppProcess {
     ~AppProcess() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
+        exitStatus();
     }
     bool started() const { return pid_ > 0; }
+    // Waits for the app to end; its wait status.
+    int exitStatus() {
+        int status = -1;
+        if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+        return status;
+    }
 
   private:
     pid_t pid_ = -1;
@@ -78,6 +84,19 @@ void movePointer(Display* display, Window window, int x, int y) {
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XFlush(display);
+}
+
+// What the window manager sends when the window's close button is pressed.
+void pressCloseButton(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
 }
 
@@ -129,6 +148,10 @@ TEST(AppUnderX, TabTitlesTakeTheSelectedColourWhenClicked) {
                    selectedColourPixels(display, window, 1) == 0 &&
                    selectedColourPixels(display, window, 2) == 0;
         })) << "the home tab's title did not take the selected colour again";
+
+        pressCloseButton(display, window);
+        const int status = app.exitStatus();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     }
     XCloseDisplay(display);
     std::error_code ec;

@@ -1,0 +1,263 @@
+// How the real app binary ends: closed by the user, after a screenshot, quit by a script while a
+// countdown runs, and at once when its resources are missing. Each end is an exit status; in the
+// sanitized build a use after free or a leak at exit makes it fail.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <net/if.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kQelk = fs::path(QELK_BIN_DIR) / "qelk";
+
+// A folder beside the binaries (so the binary can be hard-linked into it), removed at the end.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string pattern = (fs::path(QELK_BIN_DIR).parent_path() / "qelk-exit-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// The app's data and config folders under home, so a run never touches the user's own.
+void useHome(const fs::path& home) {
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+}
+
+int execApp(const fs::path& binary, const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{"qelk"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(binary.c_str(), argv.data());
+    return 127;
+}
+
+std::string sanitizerReport(const std::string& err) {
+    for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
+        if (err.find(mark) != std::string::npos) return err;
+    }
+    return "";
+}
+
+std::vector<json> replies(const std::string& out) {
+    std::vector<json> all;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) all.push_back(json::parse(line, nullptr, false));
+    return all;
+}
+
+TEST(QelkExit, TheDesktopWindowClosedByTheUserExitsCleanly) {
+    ASSERT_TRUE(fs::exists(kQelk)) << "the app binary is not built";
+    ScratchDir home;
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(err[0]);
+        ::close(err[1]);
+        useHome(home.path());
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::_exit(execApp(kQelk, {"--scale=1"}));
+    }
+    ::close(err[1]);
+    // Once the window is up, SDL turns an interrupt into its quit event: the close of the window.
+    std::string text;
+    bool shown = false;
+    char buffer[4096];
+    for (ssize_t n; !shown && (n = ::read(err[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        shown = text.find("Window: shown") != std::string::npos;
+    }
+    if (shown) ::kill(pid, SIGINT);
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+        if (n < 0 && errno != EINTR) break;
+    }
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(shown) << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
+    EXPECT_EQ(sanitizerReport(text), "");
+}
+
+TEST(QelkExit, AScreenshotRunWritesThePictureAndExitsCleanly) {
+    ASSERT_TRUE(fs::exists(kQelk)) << "the app binary is not built";
+    ScratchDir home;
+    const fs::path shot = home.path() / "home.png";
+    const automation_test::ChildRun run = automation_test::runInChild(
+        [&] {
+            useHome(home.path());
+            return execApp(kQelk, {"--screenshot=" + shot.string(), "--scale=1"});
+        },
+        "");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(sanitizerReport(run.err), "");
+    EXPECT_GT(fs::file_size(shot), 0u);
+}
+
+// Brings up the loopback interface of a network of the process's own, where the app's fixed server
+// address can be taken without meeting anything else on the machine.
+bool enterPrivateNetwork() {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
+    auto write = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        out << text;
+        return static_cast<bool>(out.flush());
+    };
+    if (!write("/proc/self/setgroups", "deny") ||
+        !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags |= IFF_UP;
+    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    ::close(fd);
+    return up;
+}
+
+TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
+    ASSERT_TRUE(fs::exists(kQelk)) << "the app binary is not built";
+    ScratchDir home;
+    const std::vector<std::string> commands = {
+        R"({"cmd":"launch"})",
+        R"({"cmd":"tap","tab":1})",
+        R"({"cmd":"tap","action":"btClick:"})",
+        R"({"cmd":"tap","action":"forgetClick:"})",
+        R"({"cmd":"type","outlet":"tellEdit","text":"13800138000"})",
+        R"({"cmd":"tap","action":"codeClick:"})",
+        R"({"cmd":"advance","seconds":2})",
+        R"({"cmd":"tree"})",
+        R"({"cmd":"quit"})",
+    };
+    std::string input;
+    for (const auto& command : commands) input += command + "\n";
+    const automation_test::ChildRun run = automation_test::runInChild(
+        [&] {
+            useHome(home.path());
+            if (!enterPrivateNetwork()) {
+                std::fprintf(stderr, "no network of the test's own: %s\n", std::strerror(errno));
+                return 126;
+            }
+            // The server knows the number, and sends the code.
+            httplib::Server server;
+            server.Post(".*", [](const httplib::Request&, httplib::Response& response) {
+                response.set_content(R"({"code":"8005","message":"成功"})", "application/json");
+            });
+            if (!server.bind_to_port("127.0.0.1", 8091)) return 125;
+            std::thread serving([&server] { server.listen_after_bind(); });
+            const pid_t app = ::fork();
+            if (app == 0) ::_exit(execApp(kQelk, {"--automation"}));
+            int status = 0;
+            ::waitpid(app, &status, 0);
+            server.stop();
+            serving.join();
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        },
+        input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(sanitizerReport(run.err), "");
+    const std::vector<json> answers = replies(run.out);
+    ASSERT_EQ(answers.size(), commands.size()) << run.out;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i]["ok"], true) << commands[i] << answers[i];
+    // The code button counts down: the source and the screen it holds are alive at the quit.
+    EXPECT_NE(answers[7].dump().find("S后重新获取"), std::string::npos);
+}
+
+TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
+    ASSERT_TRUE(fs::exists(kQelk)) << "the app binary is not built";
+    struct Layout {
+        const char* name;
+        bool bundle;
+    } layouts[] = {{"no bundle", false}, {"a bundle without the seed", true}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        ScratchDir dir;
+        const fs::path bin = dir.path() / "bin";
+        fs::create_directories(bin);
+        fs::create_hard_link(kQelk, bin / "qelk");
+        if (layout.bundle) fs::create_directories(bin / "Bund.bundle/db");
+        const std::string missing =
+            (bin / (layout.bundle ? "Bund.bundle/db/qelkm.sqlite" : "Bund.bundle")).string();
+
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{},
+              std::vector<std::string>{"--screenshot=" + (dir.path() / "x.png").string()}}) {
+            const automation_test::ChildRun run = automation_test::runInChild(
+                [&] {
+                    useHome(dir.path());
+                    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+                    return execApp(bin / "qelk", args);
+                },
+                "");
+            EXPECT_NE(run.exitCode, 0) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
+        }
+
+        const automation_test::ChildRun run = automation_test::runInChild(
+            [&] {
+                useHome(dir.path());
+                return execApp(bin / "qelk", {"--automation"});
+            },
+            "{\"cmd\":\"launch\"}\n{\"cmd\":\"quit\"}\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<json> answers = replies(run.out);
+        ASSERT_EQ(answers.size(), 2u) << run.out;
+        EXPECT_EQ(answers[0]["ok"], false) << answers[0];
+        EXPECT_EQ(answers[1]["ok"], true);
+        EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
