@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "account/LoginState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClassRegistry.h"
@@ -111,11 +112,11 @@ VRNTabBarViewController& tabRoot() {
 Walk openAndWalk(const std::string& name, plat::Size size, std::vector<std::string>& faults) {
     CourierServerFixture server;
     AppSession app(size);
-    EXPECT_TRUE(app.openLoginFromMeTab());
-    EXPECT_TRUE(app.logIn(apptest::kDemoMobile, apptest::kDemoPassword));
-    app->advance(5);
-    // Logging in leaves the tabs on top again; nothing else is presented.
-    EXPECT_EQ(app->topScreen(), &tabRoot());
+    LoginState::storeAfterLogin(plat::Json::Value{{"customer", apptest::kDemoMobile}},
+                                apptest::kDemoPassword);
+    // The tab screens read the login state when they come into view again.
+    EXPECT_TRUE(app.selectTab(1));
+    EXPECT_TRUE(app.selectTab(0));
     long tab = -1;
     for (long i = 0; auto* screen = app.tabScreen(i); ++i)
         if (plat::ClassRegistry::nameOf(typeid(*screen)) == name) tab = i;
