@@ -137,12 +137,15 @@ TEST(QelkExit, AScreenshotRunWritesThePictureAndExitsCleanly) {
     EXPECT_GT(fs::file_size(shot), 0u);
 }
 
+enum class Network { Own, Shared, Broken };
+
 // Brings up the loopback interface of a network of the process's own, where the app's fixed server
-// address can be taken without meeting anything else on the machine.
-bool enterPrivateNetwork() {
+// address can be taken without meeting anything else on the machine. Where the system allows no such
+// network, the machine's own loopback serves (the port must then be free).
+Network enterPrivateNetwork() {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return Network::Shared;
     auto write = [](const char* file, const std::string& text) {
         std::ofstream out(file);
         out << text;
@@ -151,17 +154,17 @@ bool enterPrivateNetwork() {
     if (!write("/proc/self/setgroups", "deny") ||
         !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
         !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
-        return false;
+        return Network::Broken;
     }
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return Network::Broken;
     ifreq request{};
     std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
     bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
     request.ifr_flags |= IFF_UP;
     up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
     ::close(fd);
-    return up;
+    return up ? Network::Own : Network::Broken;
 }
 
 TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
@@ -183,7 +186,7 @@ TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
     const automation_test::ChildRun run = automation_test::runInChild(
         [&] {
             useHome(home.path());
-            if (!enterPrivateNetwork()) {
+            if (enterPrivateNetwork() == Network::Broken) {
                 std::fprintf(stderr, "no network of the test's own: %s\n", std::strerror(errno));
                 return 126;
             }
@@ -192,7 +195,10 @@ TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
             server.Post(".*", [](const httplib::Request&, httplib::Response& response) {
                 response.set_content(R"({"code":"8005","message":"成功"})", "application/json");
             });
-            if (!server.bind_to_port("127.0.0.1", 8091)) return 125;
+            if (!server.bind_to_port("127.0.0.1", 8091)) {
+                std::fprintf(stderr, "the app's server port 8091 is taken\n");
+                return 125;
+            }
             std::thread serving([&server] { server.listen_after_bind(); });
             const pid_t app = ::fork();
             if (app == 0) ::_exit(execApp(kQelk, {"--automation"}));
