@@ -7,9 +7,9 @@ namespace plat {
 namespace {
 
 // True when no object or array in the text nests deeper than `limit`. Checked with a loop before the
-// library reads the text, because its values are copied and compared recursively: a reply nested a
-// hundred thousand levels would overflow the stack long after it was read. Brackets inside strings do
-// not count; for text the library accepts this is exactly its nesting.
+// library reads the text, because the library builds, copies and destroys values recursively: a reply
+// nested a hundred thousand levels overflows the stack. Brackets inside strings do not count; for text
+// the library accepts this is exactly its nesting.
 bool nestsWithin(std::string_view text, std::size_t limit) {
     std::size_t depth = 0;
     bool inString = false;
