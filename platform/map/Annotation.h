@@ -11,6 +11,8 @@ namespace plat {
 class Annotation : public Object {
   public:
     virtual Coordinate coordinate() const = 0;
+    // Where a user's drag puts it; an annotation that cannot move ignores it.
+    virtual void setCoordinate(Coordinate coordinate) { (void)coordinate; }
     virtual std::string title() const { return {}; }
     virtual std::string subtitle() const { return {}; }
 };

@@ -1,17 +1,21 @@
 #pragma once
 // The view a map view shows for one annotation, placed by the map view so that its bottom centre sits
 // on the annotation's position. A view with a reuse identifier goes to the map view's reuse pool when
-// its annotation is removed. A tap shows the callout (title and subtitle) when canShowCallout is on.
+// its annotation is removed. A tap selects the annotation in its map view, which shows the callout
+// (title and subtitle) when canShowCallout is on; a tap on a selected one closes it. A draggable view
+// follows the finger, and its annotation takes the position it is dragged to.
 
 #include <memory>
 #include <string>
 
 #include "platform/map/Annotation.h"
+#include "platform/map/Coordinate.h"
 #include "platform/ui/View.h"
 
 namespace plat {
 
 class Label;
+class MapView;
 
 class AnnotationView : public View {
   public:
@@ -31,14 +35,27 @@ class AnnotationView : public View {
     std::string calloutText() const;
     void setCalloutShown(bool shown);
 
+    bool isDragging() const { return dragging_; }
+
+    void touchesBegan(const Touch& touch) override;
+    void touchesMoved(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;
+    void touchesCancelled(const Touch& touch) override;
 
   private:
+    MapView* mapView() const;
+
     std::shared_ptr<Annotation> annotation_;
     std::string reuseIdentifier_;
     bool canShowCallout_ = false;
     bool draggable_ = false;
     std::shared_ptr<Label> callout_;
+    // The touch in progress: where it went down and where the view's tip was then (map coordinates).
+    Point touchStart_;
+    Point tipAtStart_;
+    Coordinate coordinateAtStart_;
+    bool wandered_ = false;  // moved past a tap's reach
+    bool dragging_ = false;
 };
 
 }  // namespace plat

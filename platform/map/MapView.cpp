@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/map/LocationManager.h"
 #include "platform/map/LocationSource.h"
 #include "platform/map/PinAnnotationView.h"
@@ -16,6 +17,8 @@ constexpr double kDefaultLatitudeSpan = 0.02;
 constexpr double kMinimumSpan = 0.002;
 // Room around fitted annotations, as a share of their extent.
 constexpr double kFitMargin = 0.3;
+// A falling pin moves often enough to look smooth.
+constexpr double kDropFrameInterval = 1.0 / 60;
 
 }  // namespace
 
@@ -24,7 +27,10 @@ MapView::MapView(const Rect& frame) : View(frame) {
     resetSpanForAspect();
 }
 
-MapView::~MapView() { LocationSource::shared().detach(*this); }
+MapView::~MapView() {
+    LocationSource::shared().detach(*this);
+    if (dropTimer_) dropTimer_->invalidate();
+}
 
 void MapView::resetSpanForAspect() {
     region_.latitudeDelta = kDefaultLatitudeSpan;
@@ -104,6 +110,8 @@ void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& ann
         auto view = makeView(annotation);
         views_[annotation.get()] = view;
         addSubview(view);
+        if (auto* pin = dynamic_cast<PinAnnotationView*>(view.get()); pin && pin->animatesDrop())
+            startDrop(*view);
     }
     markNeedsLayout();
 }
@@ -119,6 +127,8 @@ void MapView::removeAnnotations(std::vector<std::shared_ptr<Annotation>> annotat
         if (found == views_.end()) continue;
         std::shared_ptr<AnnotationView> view = found->second;
         views_.erase(found);
+        drops_.erase(view.get());
+        if (selected_ == annotation) selected_.reset();
         std::erase(annotations_, annotation);
         view->removeFromSuperview();
         view->setCalloutShown(false);
@@ -183,13 +193,83 @@ Point MapView::pointForCoordinate(Coordinate coordinate) const {
     return {x, y};
 }
 
+Coordinate MapView::coordinateForPoint(Point point) const {
+    const double w = frame().width();
+    const double h = frame().height();
+    if (w <= 0 || h <= 0) return region_.center;
+    return {region_.center.latitude - (point.y - h / 2) / h * region_.latitudeDelta,
+            region_.center.longitude + (point.x - w / 2) / w * region_.longitudeDelta};
+}
+
+void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation) {
+    auto view = annotation ? viewForAnnotation(*annotation) : nullptr;
+    if (!view || view->superview() != this) return;
+    if (selected_ != annotation) deselectAnnotation();
+    selected_ = annotation;
+    if (view->canShowCallout()) {
+        view->setCalloutShown(true);
+        // The callout lies over the pins around it.
+        bringSubviewToFront(*view);
+    }
+}
+
+void MapView::deselectAnnotation() {
+    if (!selected_) return;
+    if (auto view = viewForAnnotation(*selected_)) view->setCalloutShown(false);
+    selected_.reset();
+}
+
+void MapView::tapAnnotation(AnnotationView& view) {
+    if (view.annotation() && view.annotation() == selected_) {
+        deselectAnnotation();
+    } else {
+        selectAnnotation(view.annotation());
+    }
+}
+
+void MapView::moveAnnotation(AnnotationView& view, Coordinate coordinate) {
+    if (!view.annotation() || view.superview() != this) return;
+    drops_.erase(&view);
+    view.annotation()->setCoordinate(coordinate);
+    place(view);
+}
+
+void MapView::touchesEnded(const Touch&) { deselectAnnotation(); }
+
+void MapView::startDrop(const AnnotationView& view) {
+    drops_[&view] = RunLoop::main().now();
+    if (dropTimer_ && dropTimer_->isValid()) return;
+    std::weak_ptr<Object> weak = weak_from_this();
+    dropTimer_ = Timer::scheduled(kDropFrameInterval, true, [weak](Timer&) {
+        if (auto self = weak.lock()) static_cast<MapView&>(*self).stepDrops();
+    });
+}
+
+void MapView::stepDrops() {
+    for (const auto& [annotation, view] : views_) {
+        if (drops_.count(view.get())) place(*view);
+    }
+    if (drops_.empty() && dropTimer_) {
+        dropTimer_->invalidate();
+        dropTimer_.reset();
+    }
+}
+
+void MapView::place(AnnotationView& view) {
+    if (!view.annotation()) return;
+    const Point p = pointForCoordinate(view.annotation()->coordinate());
+    const Size s = view.frame().size;
+    double top = p.y - s.height;
+    if (auto drop = drops_.find(&view); drop != drops_.end()) {
+        // Falls from just above the map's top edge, gathering speed as it goes.
+        const double t = std::clamp((RunLoop::main().now() - drop->second) / kDropDuration, 0.0, 1.0);
+        top = -s.height + (top + s.height) * t * t;
+        if (t >= 1) drops_.erase(drop);
+    }
+    view.setFrame(Rect(p.x - s.width / 2, top, s.width, s.height));
+}
+
 void MapView::layoutSubviews() {
-    auto place = [this](AnnotationView& view) {
-        if (!view.annotation()) return;
-        const Point p = pointForCoordinate(view.annotation()->coordinate());
-        const Size s = view.frame().size;
-        view.setFrame(Rect(p.x - s.width / 2, p.y - s.height, s.width, s.height));
-    };
     for (const auto& [annotation, view] : views_) place(*view);
     if (userLocationView_) place(*userLocationView_);
 }

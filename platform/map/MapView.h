@@ -6,6 +6,10 @@
 // Showing the user location asks for location permission when none has been decided yet, and from then
 // on every fix of the location source reaches the delegate, also while the view is not in a window.
 // The user location is not one of annotations(); its view is asked for once, with the first fix.
+//
+// A pin view that animates its drop falls from above the map onto its place over kDropDuration, moved
+// by a timer of the main run loop. One annotation at a time is selected: a tap on its view selects it
+// (showing its callout), a tap on the map itself or on another view closes it.
 
 #include <map>
 #include <memory>
@@ -22,6 +26,8 @@
 #include "platform/ui/View.h"
 
 namespace plat {
+
+class Timer;
 
 enum class UserTrackingMode { None, Follow, FollowWithHeading };
 
@@ -72,8 +78,20 @@ class MapView : public View {
     void setCenterCoordinate(Coordinate center, bool animated);
     // Fits the region around the annotations (one alone: centres on it, span kept).
     void showAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations, bool animated);
-    // Where a position falls in the view's bounds.
+    // Where a position falls in the view's bounds, and back.
     Point pointForCoordinate(Coordinate coordinate) const;
+    Coordinate coordinateForPoint(Point point) const;
+
+    // --- selection and the user's touches ---------------------------------------------------------
+    const std::shared_ptr<Annotation>& selectedAnnotation() const { return selected_; }
+    void selectAnnotation(const std::shared_ptr<Annotation>& annotation);
+    void deselectAnnotation();
+    // A tap on one of this map's annotation views: selects its annotation, or closes it when selected.
+    void tapAnnotation(AnnotationView& view);
+    // A drag of one of this map's annotation views: its annotation takes the position.
+    void moveAnnotation(AnnotationView& view, Coordinate coordinate);
+    void touchesEnded(const Touch& touch) override;
+    static constexpr double kDropDuration = 0.4;
 
     void setFrame(const Rect& frame) override;
     void layoutSubviews() override;
@@ -87,6 +105,9 @@ class MapView : public View {
   private:
     std::shared_ptr<AnnotationView> makeView(const std::shared_ptr<Annotation>& annotation);
     void resetSpanForAspect();
+    void place(AnnotationView& view);
+    void startDrop(const AnnotationView& view);
+    void stepDrops();
 
     bool showsScale_ = true;
     bool showsCompass_ = true;
@@ -99,6 +120,10 @@ class MapView : public View {
     std::map<const Annotation*, std::shared_ptr<AnnotationView>> views_;
     std::map<std::string, std::vector<std::shared_ptr<AnnotationView>>> reusePool_;
     MapRegion region_;
+    std::shared_ptr<Annotation> selected_;
+    // Views still falling onto their place, with the time each drop began.
+    std::map<const AnnotationView*, double> drops_;
+    std::shared_ptr<Timer> dropTimer_;
     std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// A map pin in one of three colours. animatesDrop is kept as set: placement is immediate here.
+// A map pin in one of three colours. With animatesDrop its map view lets it fall onto its place.
 
 #include "platform/map/AnnotationView.h"
 

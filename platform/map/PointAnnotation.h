@@ -10,7 +10,7 @@ namespace plat {
 class PointAnnotation : public Annotation {
   public:
     Coordinate coordinate() const override { return coordinate_; }
-    void setCoordinate(Coordinate coordinate) { coordinate_ = coordinate; }
+    void setCoordinate(Coordinate coordinate) override { coordinate_ = coordinate; }
     std::string title() const override { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
     std::string subtitle() const override { return subtitle_; }

@@ -88,6 +88,20 @@ View* Window::sendTap(Point windowPoint) {
     return hit;
 }
 
+View* Window::sendDrag(Point from, Point to) {
+    constexpr int kSteps = 4;
+    View* hit = hitTest(from);
+    if (!hit) return nullptr;
+    auto keep = hit->weak_from_this().lock();
+    hit->touchesBegan(Touch{from});
+    for (int i = 1; i <= kSteps; ++i) {
+        const double f = static_cast<double>(i) / kSteps;
+        hit->touchesMoved(Touch{{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}});
+    }
+    hit->touchesEnded(Touch{to});
+    return hit;
+}
+
 void Window::attachScreenView(ViewController& controller) {
     auto& view = controller.view();
     view->setFrame(bounds());

@@ -34,6 +34,9 @@ class Window : public View {
     // A touch at a window point: the hit view gets began then ended. Returns the hit view (which the
     // touch may have released; compare, do not use).
     View* sendTap(Point windowPoint);
+    // A press at from that moves to `to` in a few steps and lifts there: the view hit at from gets began,
+    // the moves, then ended, as a finger dragging it would give them. Returns the hit view as sendTap.
+    View* sendDrag(Point from, Point to);
 
     Window* window() const override { return const_cast<Window*>(this); }
 

@@ -1,5 +1,6 @@
 // The map kit against the map-service stand-in over loopback HTTP: searches and their answers, fixes
-// from the location source reaching map views, annotations and the visible region.
+// from the location source reaching map views, annotations and the visible region, and pins that the
+// user taps and drags and that drop onto their place.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "platform/map/PinAnnotationView.h"
 #include "platform/map/PointAnnotation.h"
 #include "platform/map/SearchClient.h"
+#include "platform/ui/Window.h"
 #include "server/CourierServer.h"
 #include "tests/apptest/HeldMapService.h"
 
@@ -194,7 +196,8 @@ TEST_F(MapKitTest, ASlowMapServiceNeverHoldsTheMainThread) {
     ASSERT_TRUE(recorder->addresses[0]);
     EXPECT_EQ(recorder->addresses[0]->formattedAddress, apptest::HeldMapService::kFormatted);
     ASSERT_EQ(recorder->placeLists.size(), 1u);
-    EXPECT_EQ(namesOf(recorder->placeLists[0]), std::vector<std::string>{apptest::HeldMapService::kPlaceName});
+    EXPECT_EQ(namesOf(recorder->placeLists[0]),
+              std::vector<std::string>{apptest::HeldMapService::kPlaceName});
     EXPECT_TRUE(dropped->addresses.empty());
 }
 
@@ -361,6 +364,172 @@ TEST_F(MapKitTest, ATapOnAPinShowsItsCallout) {
     EXPECT_EQ(pin.calloutText(), "鹭程快递蛇口网点\n南山区工业八路66号");
     pin.touchesEnded(plat::Touch{});
     EXPECT_FALSE(pin.isCalloutShown());
+}
+
+// Makes purple pins with the given abilities for every annotation.
+struct PinMaker : plat::Object, plat::MapViewDelegate {
+    bool callout = true;
+    bool drop = false;
+    bool draggable = false;
+    std::shared_ptr<plat::AnnotationView> viewForAnnotation(
+        plat::MapView&, const std::shared_ptr<plat::Annotation>& annotation) override {
+        auto pin = std::make_shared<plat::PinAnnotationView>(annotation, "pin");
+        pin->setCanShowCallout(callout);
+        pin->setAnimatesDrop(drop);
+        pin->setDraggable(draggable);
+        pin->setPinColor(plat::PinColor::Purple);
+        return pin;
+    }
+};
+
+// A map filling a window, centred where the pins are put.
+struct PinnedMap {
+    std::shared_ptr<PinMaker> maker = std::make_shared<PinMaker>();
+    std::shared_ptr<plat::Window> window = std::make_shared<plat::Window>(plat::Rect(0, 0, 320, 568));
+    std::shared_ptr<plat::MapView> map = std::make_shared<plat::MapView>(plat::Rect(0, 40, 320, 480));
+
+    PinnedMap() {
+        map->setDelegate(maker.get());
+        map->setCenterCoordinate({22.55, 113.95}, false);
+        window->addSubview(map);
+    }
+    std::shared_ptr<plat::PointAnnotation> pin(double lat, double lng, std::string title = "t") {
+        auto p = std::make_shared<plat::PointAnnotation>();
+        p->setCoordinate({lat, lng});
+        p->setTitle(std::move(title));
+        p->setSubtitle("s");
+        map->addAnnotation(p);
+        window->layoutIfNeeded();
+        return p;
+    }
+    plat::AnnotationView& viewOf(const plat::Annotation& a) { return *map->viewForAnnotation(a); }
+    // The window point of the middle of the annotation's view.
+    plat::Point middleOf(const plat::Annotation& a) {
+        plat::AnnotationView& v = viewOf(a);
+        return v.convertPointToView({v.bounds().midX(), v.bounds().midY()}, nullptr);
+    }
+    // Where the view's bottom centre (its tip) is drawn, in the map.
+    plat::Point tipOf(const plat::Annotation& a) {
+        const plat::Rect f = viewOf(a).frame();
+        return {f.midX(), f.maxY()};
+    }
+};
+
+TEST_F(MapKitTest, TapsOnPinsOpenMoveAndCloseOneCallout) {
+    PinnedMap m;
+    auto a = m.pin(22.55, 113.948, "鹭程快递蛇口网点");
+    auto b = m.pin(22.553, 113.952, "鹭程快递福田中心网点");
+
+    ASSERT_EQ(m.window->sendTap(m.middleOf(*a)), &m.viewOf(*a));
+    EXPECT_EQ(m.map->selectedAnnotation(), a);
+    EXPECT_EQ(m.viewOf(*a).calloutText(), "鹭程快递蛇口网点\ns");
+    // Shown over the other pins.
+    EXPECT_EQ(m.map->subviews().back().get(), &m.viewOf(*a));
+
+    // Another pin takes the callout over.
+    m.window->sendTap(m.middleOf(*b));
+    EXPECT_FALSE(m.viewOf(*a).isCalloutShown());
+    EXPECT_EQ(m.viewOf(*b).calloutText(), "鹭程快递福田中心网点\ns");
+
+    // The map itself, away from the pins, closes it.
+    ASSERT_EQ(m.window->sendTap({5, 500}), m.map.get());
+    EXPECT_FALSE(m.viewOf(*b).isCalloutShown());
+    EXPECT_EQ(m.map->selectedAnnotation(), nullptr);
+
+    // A second tap on the selected pin closes it too; a pin without a callout selects without one.
+    m.window->sendTap(m.middleOf(*a));
+    m.window->sendTap(m.middleOf(*a));
+    EXPECT_FALSE(m.viewOf(*a).isCalloutShown());
+    m.maker->callout = false;
+    auto c = m.pin(22.545, 113.95);
+    m.window->sendTap(m.middleOf(*b));
+    m.window->sendTap(m.middleOf(*c));
+    EXPECT_EQ(m.map->selectedAnnotation(), c);
+    EXPECT_FALSE(m.viewOf(*b).isCalloutShown());
+    EXPECT_FALSE(m.viewOf(*c).isCalloutShown());
+
+    // A removed pin is no longer selected.
+    m.map->removeAnnotation(c);
+    EXPECT_EQ(m.map->selectedAnnotation(), nullptr);
+}
+
+TEST_F(MapKitTest, ADroppingPinFallsOntoItsPlaceWithTheClock) {
+    PinnedMap m;
+    m.maker->drop = true;
+    auto a = m.pin(22.55, 113.95);
+    const plat::Point place = m.map->pointForCoordinate(a->coordinate());
+    // It starts just above the map.
+    EXPECT_DOUBLE_EQ(m.tipOf(*a).y, 0);
+    EXPECT_DOUBLE_EQ(m.tipOf(*a).x, place.x);
+
+    double last = m.tipOf(*a).y;
+    for (int step = 0; step < 3; ++step) {
+        plat::RunLoop::main().advance(plat::MapView::kDropDuration / 4);
+        EXPECT_GT(m.tipOf(*a).y, last) << step;
+        EXPECT_LT(m.tipOf(*a).y, place.y) << step;
+        last = m.tipOf(*a).y;
+    }
+    plat::RunLoop::main().advance(plat::MapView::kDropDuration);
+    EXPECT_EQ(m.tipOf(*a), place);
+    // Landed: layout keeps it there, and a pin without the flag is in place at once.
+    m.map->setNeedsLayout();
+    m.window->layoutIfNeeded();
+    EXPECT_EQ(m.tipOf(*a), place);
+    m.maker->drop = false;
+    auto b = m.pin(22.553, 113.952);
+    EXPECT_EQ(m.tipOf(*b), m.map->pointForCoordinate(b->coordinate()));
+}
+
+TEST_F(MapKitTest, ADraggedPinTakesThePositionItIsDroppedAt) {
+    struct Case {
+        const char* name;
+        bool draggable;
+        plat::Point by;
+        bool moves;
+        bool calloutAfter;
+    } cases[] = {
+        {"dragged", true, {40, 30}, true, false},
+        {"not draggable", false, {40, 30}, false, false},
+        {"a wobble is a tap", true, {1, 2}, false, true},
+    };
+    for (const Case& c : cases) {
+        PinnedMap m;
+        m.maker->draggable = c.draggable;
+        auto a = m.pin(22.55, 113.948);
+        auto other = m.pin(22.553, 113.952);
+        const plat::Coordinate before = a->coordinate();
+        const plat::Point tip = m.tipOf(*a);
+        const plat::MapRegion region = m.map->region();
+        const plat::Point from = m.middleOf(*a);
+
+        m.window->sendDrag(from, {from.x + c.by.x, from.y + c.by.y});
+        if (c.moves) {
+            const plat::Coordinate expected = m.map->coordinateForPoint({tip.x + c.by.x, tip.y + c.by.y});
+            EXPECT_NEAR(a->coordinate().latitude, expected.latitude, 1e-9) << c.name;
+            EXPECT_NEAR(a->coordinate().longitude, expected.longitude, 1e-9) << c.name;
+            EXPECT_NEAR(m.tipOf(*a).x, tip.x + c.by.x, 1e-6) << c.name;
+            EXPECT_NEAR(m.tipOf(*a).y, tip.y + c.by.y, 1e-6) << c.name;
+        } else {
+            EXPECT_EQ(a->coordinate(), before) << c.name;
+        }
+        EXPECT_EQ(m.viewOf(*a).isCalloutShown(), c.calloutAfter) << c.name;
+        // Nothing else moves.
+        EXPECT_EQ(other->coordinate(), (Coordinate{22.553, 113.952})) << c.name;
+        EXPECT_EQ(m.map->region().center, region.center) << c.name;
+        EXPECT_EQ(m.map->region().latitudeDelta, region.latitudeDelta) << c.name;
+    }
+
+    // A drag the window cancels (it lost the focus) puts the pin back.
+    PinnedMap m;
+    m.maker->draggable = true;
+    auto a = m.pin(22.55, 113.948);
+    const plat::Point from = m.middleOf(*a);
+    plat::AnnotationView& view = m.viewOf(*a);
+    view.touchesBegan(plat::Touch{from});
+    view.touchesMoved(plat::Touch{{from.x + 50, from.y}});
+    EXPECT_NE(a->coordinate(), (Coordinate{22.55, 113.948}));
+    view.touchesCancelled(plat::Touch{from});
+    EXPECT_EQ(a->coordinate(), (Coordinate{22.55, 113.948}));
 }
 
 }  // namespace

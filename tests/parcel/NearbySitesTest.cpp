@@ -1,5 +1,6 @@
 // The nearby-sites map against the courier server's map stand-in: the home tab opens it, fixes fill the
-// address and pin the brand's sites around the user, one answer's pins replacing the last.
+// address and pin the brand's sites around the user, one answer's pins replacing the last; the pins drop
+// in, show their site when tapped and can be dragged.
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,58 @@ TEST_F(NearbySitesTest, AFixedPositionIsSearchedAsSoonAsTheScreenOpens) {
     app.settle();
     EXPECT_EQ(screen->address()->text(), "广东省深圳市南山区科技南路18号");
     EXPECT_EQ(screen->mapView()->annotations().size(), 3u);
+}
+
+TEST_F(NearbySitesTest, PinsDropInShowTheirSiteWhenTappedAndMoveAloneWhenDragged) {
+    AppSession app;
+    NearbyLocationViewController* screen = open(app);
+    ASSERT_NE(screen, nullptr);
+    auto& map = *screen->mapView();
+    fix(app, 22.5400, 113.9540);
+    ASSERT_EQ(map.annotations().size(), 3u);
+    auto pinView = [&](std::size_t i) { return map.viewForAnnotation(*map.annotations()[i]); };
+    auto tip = [&](std::size_t i) {
+        return plat::Point{pinView(i)->frame().midX(), pinView(i)->frame().maxY()};
+    };
+
+    // Falling in from above the map, landing on their sites.
+    app->layout();
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_LT(tip(i).y, map.pointForCoordinate(map.annotations()[i]->coordinate()).y);
+    app->advance(1);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(tip(i), map.pointForCoordinate(map.annotations()[i]->coordinate()));
+
+    ASSERT_TRUE(app->tap(*pinView(1)));
+    EXPECT_EQ(pinView(1)->calloutText(), "鹭程快递蛇口网点\n" + map.annotations()[1]->subtitle());
+    ASSERT_TRUE(app->tap(*pinView(0)));
+    EXPECT_FALSE(pinView(1)->isCalloutShown());
+    EXPECT_EQ(pinView(0)->calloutText(), "鹭程快递南山科技园网点\n南山区科技南路18号");
+
+    // Dragged: that site's pin goes where it is put; no search, the address, the map and the others stay.
+    const std::size_t asked = mapRequests();
+    const std::string address = screen->address()->text();
+    const plat::MapRegion region = map.region();
+    std::vector<plat::Coordinate> before;
+    for (const auto& a : map.annotations()) before.push_back(a->coordinate());
+    const plat::Point from = tip(2);
+    ASSERT_TRUE(app->drag(*pinView(2), {30, 20}));
+    const plat::Coordinate expected = map.coordinateForPoint({from.x + 30, from.y + 20});
+    EXPECT_NEAR(map.annotations()[2]->coordinate().latitude, expected.latitude, 1e-9);
+    EXPECT_NEAR(map.annotations()[2]->coordinate().longitude, expected.longitude, 1e-9);
+    app->advance(1);
+    app.settle();
+    EXPECT_EQ(mapRequests(), asked);
+    EXPECT_EQ(screen->address()->text(), address);
+    EXPECT_EQ(map.region().center, region.center);
+    EXPECT_EQ(map.annotations()[0]->coordinate(), before[0]);
+    EXPECT_EQ(map.annotations()[1]->coordinate(), before[1]);
+    EXPECT_EQ(pinView(0)->calloutText(), "鹭程快递南山科技园网点\n南山区科技南路18号");
+
+    // A tap on the map away from the pins closes the callout.
+    const plat::Point corner = map.convertPointToView({2, map.bounds().height() - 2}, nullptr);
+    ASSERT_EQ(app->window()->sendTap(corner), &map);
+    EXPECT_FALSE(pinView(0)->isCalloutShown());
 }
 
 }  // namespace

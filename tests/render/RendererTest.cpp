@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/foundation/Paths.h"
+#include "platform/map/MapView.h"
+#include "platform/map/PinAnnotationView.h"
+#include "platform/map/PointAnnotation.h"
 #include "platform/render/AlertLayout.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMetrics.h"
@@ -507,6 +510,52 @@ TEST_F(RendererTest, ADrawingHookPaintsInTheViewsCoordinates) {
     EXPECT_TRUE(near(f.at(5, 25), pngPixel("login_bt.png", 10, 10), 8)) << show(f.at(5, 25));
     EXPECT_EQ(f.at(5, 65), kWhite);
     EXPECT_TRUE(drew("登陆"));
+}
+
+struct PurplePins : Object, MapViewDelegate {
+    std::shared_ptr<AnnotationView> viewForAnnotation(
+        MapView&, const std::shared_ptr<Annotation>& annotation) override {
+        auto pin = std::make_shared<PinAnnotationView>(annotation, "pin");
+        pin->setCanShowCallout(true);
+        pin->setPinColor(PinColor::Purple);
+        return pin;
+    }
+};
+
+TEST_F(RendererTest, ATappedPinShowsItsCalloutAboveItAndOverThePinsAround) {
+    auto pins = std::make_shared<PurplePins>();
+    auto map = add(std::make_shared<MapView>(Rect{0, 40, 320, 480}));
+    map->setDelegate(pins.get());
+    map->setCenterCoordinate({22.55, 113.95}, false);
+    auto a = std::make_shared<PointAnnotation>();
+    a->setCoordinate({22.55, 113.95});  // tip at the map's middle: window (160, 280)
+    a->setTitle("蛇口网点");
+    a->setSubtitle("工业八路");
+    // Added later, so drawn over the first pin's callout unless the tap lifts that pin.
+    auto b = std::make_shared<PointAnnotation>();
+    b->setCoordinate(map->coordinateForPoint({208, 204}));  // head at window (200..216, 220..236)
+    map->addAnnotations({a, b});
+    window->layoutIfNeeded();
+    const Rgba purple{140, 60, 200, 255};
+
+    const Frame before = draw();
+    EXPECT_TRUE(near(before.at(208, 228), purple)) << show(before.at(208, 228));
+
+    ASSERT_NE(window->sendTap({160, 268}), nullptr);
+    const Frame f = draw();
+    EXPECT_TRUE(near(f.at(160, 264), purple)) << show(f.at(160, 264));
+    // The callout: a white box just above the pin with the title and subtitle in it.
+    EXPECT_EQ(f.at(83, 215), kWhite);
+    EXPECT_EQ(f.at(212, 228), kWhite);
+    const auto text = f.ink({80, 212, 160, 40});
+    ASSERT_TRUE(text);
+    EXPECT_GT(text->minX(), 110);
+    EXPECT_LT(text->maxX(), 210);
+    EXPECT_TRUE(drew("蛇口网点\n工业八路"));
+
+    // A tap on the map closes it again.
+    window->sendTap({20, 500});
+    EXPECT_EQ(draw().at(83, 215), before.at(83, 215));
 }
 
 struct NumberedRows : TableViewDataSource {

@@ -12,6 +12,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/map/MapView.h"
+#include "platform/map/PointAnnotation.h"
 #include "platform/render/AlertLayout.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -229,6 +231,27 @@ TEST_F(WindowHostTest, DragOnAPagingBannerButtonScrollsToTheNextPage) {
     EXPECT_EQ(taps, 0);
     EXPECT_EQ(banner->contentOffset(), (Point{320, 0}));
     EXPECT_EQ(journal.ended, 1);
+}
+
+TEST_F(WindowHostTest, AMouseDragMovesADraggablePinToWhereItIsLetGo) {
+    auto map = add(std::make_shared<MapView>(Rect{0, 0, 320, 568}));
+    map->setCenterCoordinate({22.55, 113.95}, false);
+    auto site = std::make_shared<PointAnnotation>();
+    site->setCoordinate({22.55, 113.95});
+    map->addAnnotation(site);
+    map->viewForAnnotation(*site)->setDraggable(true);
+    host->processEvents(0);
+    const Point tip = map->pointForCoordinate(site->coordinate());  // (160, 284); the pin's middle 12 above
+
+    mouse(SDL_MOUSEBUTTONDOWN, {160, 272});
+    for (double step = 1; step <= 5; ++step) mouse(SDL_MOUSEMOTION, {160 + 10 * step, 272 + 8 * step});
+    mouse(SDL_MOUSEBUTTONUP, {210, 312});
+    host->processEvents(0);
+
+    const Coordinate expected = map->coordinateForPoint({tip.x + 50, tip.y + 40});
+    EXPECT_NEAR(site->coordinate().latitude, expected.latitude, 1e-9);
+    EXPECT_NEAR(site->coordinate().longitude, expected.longitude, 1e-9);
+    EXPECT_FALSE(map->viewForAnnotation(*site)->isCalloutShown());
 }
 
 struct Rows : TableViewDataSource, TableViewDelegate {

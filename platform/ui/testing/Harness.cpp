@@ -235,6 +235,18 @@ bool Harness::tap(View& view) {
     return done;
 }
 
+bool Harness::drag(View& view, Point by) {
+    layout();
+    Window* w = view.window();
+    if (!w || !view.isVisibleOnScreen()) return false;
+    auto keep = view.weak_from_this().lock();
+    const Point from = view.convertPointToView({view.bounds().midX(), view.bounds().midY()}, nullptr);
+    const bool done = w->sendDrag(from, {from.x + by.x, from.y + by.y}) != nullptr;
+    RunLoop::main().drain();
+    layout();
+    return done;
+}
+
 bool Harness::tapOutlet(const std::string& outlet) {
     View* v = findOutlet(outlet);
     return v && tap(*v);

@@ -98,6 +98,8 @@ class Harness {
     // Taps button index of the newest open alert.
     bool tapAlertButton(long index);
     bool tapAlertButton(const std::string& title);
+    // A finger pressing the view at its centre, moving by the offset and lifting there.
+    bool drag(View& view, Point by);
     // A user's swipe of the scroll view (outlet) to the offset.
     bool swipe(const std::string& scrollOutlet, Point offset);
     // Moves the manual clock on, firing timers in time order and draining posted work.
