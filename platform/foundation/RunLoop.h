@@ -56,6 +56,10 @@ public:
     void runOnce(double maxWaitSeconds);
     // Wakes a runOnce() that is waiting; safe from any thread.
     void wake();
+    // A loop that waits for its events elsewhere (the desktop window waits in SDL) is woken through
+    // this handler: post() and wake() call it, on the calling thread, so work from other threads
+    // runs without delay. nullptr removes it.
+    void setWakeHandler(std::function<void()> handler);
 
     ~RunLoop();
 

@@ -27,8 +27,9 @@ namespace {
 
 // How far a press inside a scroll view must move before the scroll view takes it from a control.
 constexpr double kDragSlop = 10;
-// Work posted from other threads does not wake SDL's wait; the loop looks again at least this often.
-constexpr double kLongestWait = 0.05;
+// Work posted from other threads wakes SDL's wait through an event of its own; the loop looks again at
+// least this often all the same.
+constexpr double kLongestWait = 1;
 
 struct SdlWindowDestroy {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -274,6 +275,13 @@ struct WindowHost::Impl {
             return false;
         }
         sdlStarted = true;
+        if (const Uint32 wakeEvent = SDL_RegisterEvents(1); wakeEvent != static_cast<Uint32>(-1)) {
+            RunLoop::main().setWakeHandler([wakeEvent] {
+                SDL_Event event{};
+                event.type = wakeEvent;
+                SDL_PushEvent(&event);
+            });
+        }
         const Size screen = window.frame().size;
         double scale = options.scale;
         if (scale <= 0) {
@@ -423,6 +431,7 @@ WindowHost::~WindowHost() {
     impl_->surface = nullptr;
     impl_->sdlWindow.reset();
     if (impl_->sdlStarted) {
+        RunLoop::main().setWakeHandler(nullptr);
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
