@@ -1,13 +1,12 @@
-// The floor for the launch benchmark: the least a windowed SDL program does before its first frame is
-// on screen. It opens a window of the phone's size, fills it with one colour and waits to be closed.
-// SDL turns SIGTERM into SDL_QUIT.
+// The floor for the window benchmarks: the least a windowed SDL program does before its first frame is
+// on screen, and while it shows. It opens a window of the phone's size (or WIDTHxHEIGHT pixels, the
+// argument), fills it with one colour and waits to be closed. SDL turns SIGTERM into SDL_QUIT.
 #include <SDL.h>
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 568;
 // The colour the benchmark looks for; nothing else on an empty X screen is this colour.
 constexpr Uint8 kRed = 40, kGreen = 200, kBlue = 120;
 
@@ -19,13 +18,18 @@ void fill(SDL_Renderer* renderer) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    int width = 320, height = 568;
+    if (argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "usage: empty_window [WIDTHxHEIGHT]\n");
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "empty_window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                          kHeight, SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {

@@ -40,6 +40,7 @@ struct RunLoop::Impl {
     std::uint64_t nextOrder = 1;
     std::shared_ptr<ManualClock> manual;
     bool woken = false;
+    std::function<void()> wakeHandler;
 
     double nowLocked() const { return manual ? manual->now() : Clock::seconds(); }
 
@@ -88,6 +89,7 @@ void RunLoop::post(std::function<void()> work) {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->posted.push_back(std::move(work));
+        if (impl_->wakeHandler) impl_->wakeHandler();
     }
     impl_->wakeup.notify_all();
 }
@@ -232,8 +234,14 @@ void RunLoop::wake() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->woken = true;
+        if (impl_->wakeHandler) impl_->wakeHandler();
     }
     impl_->wakeup.notify_all();
+}
+
+void RunLoop::setWakeHandler(std::function<void()> handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->wakeHandler = std::move(handler);
 }
 
 // The platform treats a non-positive repeat interval as a tenth of a millisecond.

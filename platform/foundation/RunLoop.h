@@ -56,6 +56,10 @@ public:
     void runOnce(double maxWaitSeconds);
     // Wakes a runOnce() that is waiting; safe from any thread.
     void wake();
+    // A loop that waits for its events elsewhere (the desktop window waits in SDL) is woken through
+    // this handler: post() and wake() call it, on the calling thread, so work from other threads
+    // runs without delay. nullptr removes it.
+    void setWakeHandler(std::function<void()> handler);
 
     // The end of the run: drops every timer and every posted item unrun, and what dropping them posts in
     // turn, so what their actions hold (screens) is destroyed now, on this thread, before the process's

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/PixelBuffer.h"
+
 namespace plat {
 
 struct FrameStats {
@@ -15,6 +17,7 @@ struct FrameStats {
     int images = 0;                       // images drawn
     int missingImages = 0;                // images asked for whose file could not be read as a PNG
     std::vector<std::string> drawnTexts;  // every text drawn, in drawing order
+    std::vector<PixelRect> areas;         // the pixels drawn again; the whole buffer for a full frame
 };
 
 }  // namespace plat

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "platform/render/AlertLayout.h"
 #include "platform/render/ImageCache.h"
 #include "platform/render/TextPainter.h"
+#include "platform/render/ViewLook.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -61,7 +64,7 @@ void roundedRect(cairo_t* cr, const Rect& r, double radius) {
     cairo_close_path(cr);
 }
 
-void fill(cairo_t* cr, const Rect& r, const Color& c, double radius = 0) {
+void fillShape(cairo_t* cr, const Rect& r, const Color& c, double radius = 0) {
     if (c.a() <= 0 || r.isEmpty()) return;
     setColour(cr, c);
     roundedRect(cr, r, radius);
@@ -108,6 +111,99 @@ Rect placeImage(Size image, const Rect& r, ContentMode mode) {
 
 enum class ImageLook { Plain, Pressed, Disabled };
 
+Rect intersection(const Rect& a, const Rect& b) {
+    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect unionOf(const Rect& a, const Rect& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    const double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
+}
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
+    return (hash ^ (value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2))) * 1099511628211ull;
+}
+
+std::uint64_t mix(std::uint64_t hash, double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return mix(hash, bits);
+}
+
+std::uint64_t mix(std::uint64_t hash, const std::string& text) {
+    return mix(hash, std::hash<std::string>{}(text));
+}
+
+// Where a frame starts: nothing is clipped yet.
+const Rect kEverywhere{-1e9, -1e9, 2e9, 2e9};
+
+// Views the renderer leaves out, with their subviews.
+bool isDrawn(const View& view) { return !view.isHidden() && view.alpha() >= 0.01; }
+
+// Scroll views always clip: their content moves under their frame.
+bool clipsToFrame(const View& view) {
+    return view.layer().masksToBounds() || dynamic_cast<const ScrollView*>(&view) != nullptr;
+}
+
+// A table's rows out of sight are not on the screen at all, as with a table that only keeps the cells
+// it shows.
+bool isSubviewDrawn(const View& parent, const View& sub) {
+    return dynamic_cast<const TableView*>(&parent) == nullptr || sub.frame().intersects(parent.bounds());
+}
+
+// The pixels a rectangle of points touches at a scale, cut to the buffer.
+PixelRect pixelsOf(const Rect& r, double scale, int width, int height) {
+    if (r.isEmpty()) return {};
+    const int x0 = std::max(0, static_cast<int>(std::floor(r.minX() * scale)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(r.minY() * scale)));
+    const int x1 = std::min(width, static_cast<int>(std::ceil(r.maxX() * scale)));
+    const int y1 = std::min(height, static_cast<int>(std::ceil(r.maxY() * scale)));
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect unionOf(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.width, b.x + b.width) - x0,
+            std::max(a.y + a.height, b.y + b.height) - y0};
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool contains(const PixelRect& outer, const PixelRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// Overlapping areas become one; so does everything once the areas cover most of the frame, where one
+// pass costs less than several.
+std::vector<PixelRect> merged(std::vector<PixelRect> areas, int width, int height) {
+    std::erase_if(areas, [](const PixelRect& a) { return a.isEmpty(); });
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < areas.size() && !again; ++i) {
+            for (std::size_t j = i + 1; j < areas.size(); ++j) {
+                if (!overlap(areas[i], areas[j])) continue;
+                areas[i] = unionOf(areas[i], areas[j]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                again = true;
+                break;
+            }
+        }
+    }
+    long covered = 0;
+    for (const auto& a : areas) covered += static_cast<long>(a.width) * a.height;
+    if (covered * 3 > static_cast<long>(width) * height * 2) return {{0, 0, width, height}};
+    return areas;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -118,6 +214,42 @@ struct Renderer::Impl {
     double imageScale = 2;
     double scale = 1;
 
+    // A view as the last frame of renderChanges() showed it; rectangles in window points.
+    struct Shown {
+        std::uint64_t look = 0;
+        Rect frame;    // where the view lies
+        Rect clip;     // what its clipping superviews let through
+        Rect covered;  // what its own drawing painted (text may stand out of a label), within the clip
+    };
+    using ShownViews = std::unordered_map<const View*, Shown>;
+    // What the frame in the buffer of renderChanges() shows, and of which buffer.
+    ShownViews shown;
+    std::uint64_t shownOverlay = 0;
+    struct BufferKey {
+        const std::uint8_t* data;
+        int width, height, stride;
+        double scale;
+        Rect window;
+        friend bool operator==(const BufferKey&, const BufferKey&) = default;
+    };
+    std::optional<BufferKey> shownBuffer;
+
+    // While a frame is drawn: where the current user space's origin lies in window points, the clip of
+    // the view being drawn, and what it has painted so far. covered is null while nothing records.
+    Point origin;
+    Rect clip;
+    Rect* covered = nullptr;
+    std::unordered_map<const View*, Rect>* recording = nullptr;
+
+    void cover(const Rect& userRect) {
+        if (covered) *covered = unionOf(*covered, intersection(userRect.offsetBy(origin.x, origin.y), clip));
+    }
+    void fill(cairo_t* cr, const Rect& r, const Color& c, double radius = 0) {
+        if (c.a() <= 0 || r.isEmpty()) return;
+        cover(r);
+        fillShape(cr, r, c, radius);
+    }
+
     void beginFrame(cairo_t* cr, double frameScale) {
         stats = {};
         scale = frameScale;
@@ -126,6 +258,7 @@ struct Renderer::Impl {
 
     DrawnText drawText(cairo_t* cr, std::string_view s, const Rect& box, const TextStyle& style) {
         DrawnText drawn = text.draw(cr, s, box, style);
+        cover(drawn.painted);
         if (!s.empty()) {
             ++stats.texts;
             stats.glyphs += drawn.glyphs;
@@ -147,6 +280,7 @@ struct Renderer::Impl {
         if (pw <= 0 || ph <= 0 || r.isEmpty()) return;
         const Rect d = placeImage({pw / imageScale, ph / imageScale}, r, mode);
         if (d.isEmpty()) return;
+        cover(d);
         ++stats.images;
         cairo_save(cr);
         cairo_translate(cr, d.x(), d.y());
@@ -171,6 +305,10 @@ struct Renderer::Impl {
     }
 
     void drawTree(cairo_t* cr, View& view);
+    void collect(const View& view, Point at, Rect within, double alpha, ShownViews& out) const;
+    void drawFrame(cairo_t* cr, Window& window, const std::vector<PixelRect>& areas, double frameScale);
+    std::vector<PixelRect> changedAreas(const ShownViews& now, std::vector<const View*>& changed,
+                                        const PixelBuffer& buffer) const;
     void drawContent(cairo_t* cr, View& view, const Rect& bounds);
     void drawAfterSubviews(cairo_t* cr, View& view, const Rect& bounds);
     void drawLabel(cairo_t* cr, const Label& label, const Rect& bounds);
@@ -189,7 +327,7 @@ struct Renderer::Impl {
     class CairoDrawContext final : public DrawContext {
       public:
         CairoDrawContext(cairo_t* cr, Impl& renderer) : cr_(cr), renderer_(renderer) {}
-        void fillRect(const Rect& rect, const Color& color) override { fill(cr_, rect, color); }
+        void fillRect(const Rect& rect, const Color& color) override { renderer_.fill(cr_, rect, color); }
         void drawImage(const Image& image, const Rect& rect) override {
             renderer_.drawImage(cr_, image, rect, ContentMode::ScaleToFill);
         }
@@ -228,7 +366,7 @@ class CurrentContext {
 }  // namespace
 
 void Renderer::Impl::drawTree(cairo_t* cr, View& view) {
-    if (view.isHidden() || view.alpha() < 0.01) return;
+    if (!isDrawn(view)) return;
     ++stats.views;
     const Rect frame = view.frame();
     const Rect bounds = view.bounds();
@@ -236,12 +374,24 @@ void Renderer::Impl::drawTree(cairo_t* cr, View& view) {
     const Layer& layer = view.layer();
     const double radius = layer.cornerRadius();
 
+    const Point outerOrigin = origin;
+    const Rect outerClip = clip;
+    Rect* outerCovered = covered;
+    Rect mine;
+    const Point at{origin.x + frame.x(), origin.y + frame.y()};
+    const Point content{at.x - bounds.x(), at.y - bounds.y()};
+    origin = at;
+    if (clipsToFrame(view)) clip = intersection(clip, Rect(at, frame.size));
+    covered = recording ? &mine : nullptr;
+    // The frame counts as painted even where it shows nothing, so that what lies under it is drawn
+    // again whenever the view changes.
+    cover(local);
+
     cairo_save(cr);
     cairo_translate(cr, frame.x(), frame.y());
     const bool group = view.alpha() < 0.999;
     if (group) cairo_push_group(cr);
-    // Scroll views always clip: their content moves under their frame.
-    if (layer.masksToBounds() || dynamic_cast<const ScrollView*>(&view)) {
+    if (clipsToFrame(view)) {
         roundedRect(cr, local, radius);
         cairo_clip(cr);
     }
@@ -249,16 +399,16 @@ void Renderer::Impl::drawTree(cairo_t* cr, View& view) {
 
     cairo_save(cr);
     cairo_translate(cr, -bounds.x(), -bounds.y());
+    origin = content;
     drawContent(cr, view, bounds);
     callDrawRect(cr, view, bounds);
-    // A table's rows out of sight are not on the screen at all, as with a table that only keeps the
-    // cells it shows.
-    const bool table = dynamic_cast<const TableView*>(&view) != nullptr;
     for (const auto& sub : view.subviews()) {
-        if (sub && (!table || sub->frame().intersects(bounds))) drawTree(cr, *sub);
+        if (!sub || !isSubviewDrawn(view, *sub)) continue;
+        drawTree(cr, *sub);
     }
     drawAfterSubviews(cr, view, bounds);
     cairo_restore(cr);
+    origin = at;
 
     // The border lies on top of the content, inside the bounds.
     if (layer.borderWidth() > 0 && layer.borderColor().a() > 0) {
@@ -276,6 +426,37 @@ void Renderer::Impl::drawTree(cairo_t* cr, View& view) {
         cairo_paint_with_alpha(cr, view.alpha());
     }
     cairo_restore(cr);
+
+    if (recording) {
+        (*recording)[&view] = mine;
+        view.clearNeedsDisplay();
+    }
+    origin = outerOrigin;
+    clip = outerClip;
+    covered = outerCovered;
+}
+
+void Renderer::Impl::collect(const View& view, Point at, Rect within, double alpha, ShownViews& out) const {
+    const Rect frame = view.frame();
+    const Rect placed{{at.x + frame.x(), at.y + frame.y()}, frame.size};
+    const double opacity = alpha * view.alpha();
+    Shown& entry = out[&view];
+    entry.look = mix(viewLook(view), opacity);
+    entry.frame = placed;
+    entry.clip = within;
+    const Rect bounds = view.bounds();
+    const Point content{placed.x() - bounds.x(), placed.y() - bounds.y()};
+    const Rect inner = clipsToFrame(view) ? intersection(within, placed) : within;
+    std::uint64_t index = 0;
+    for (const auto& sub : view.subviews()) {
+        ++index;
+        if (!sub || !isSubviewDrawn(view, *sub) || !isDrawn(*sub)) continue;
+        collect(*sub, content, inner, opacity, out);
+        // Its place among its siblings: a view that comes forward covers others.
+        Shown& child = out[sub.get()];
+        child.look =
+            mix(mix(child.look, index), static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&view)));
+    }
 }
 
 void Renderer::Impl::callDrawRect(cairo_t* cr, View& view, const Rect& bounds) {
@@ -476,6 +657,9 @@ void Renderer::Impl::drawCell(cairo_t* cr, const TableViewCell& cell, const Rect
 
 void Renderer::Impl::drawAccessory(cairo_t* cr, const TableViewCell& cell, const Rect& bounds) {
     const double cy = bounds.midY();
+    if (cell.accessoryType() != TableViewCellAccessoryType::None) {
+        cover({bounds.maxX() - 15 - 24, cy - 12, 26, 24});
+    }
     switch (cell.accessoryType()) {
         case TableViewCellAccessoryType::None:
             return;
@@ -575,26 +759,140 @@ struct CairoFrame {
 
 }  // namespace
 
+void Renderer::Impl::drawFrame(cairo_t* cr, Window& window, const std::vector<PixelRect>& areas,
+                               double frameScale) {
+    cairo_save(cr);
+    for (const PixelRect& a : areas) cairo_rectangle(cr, a.x, a.y, a.width, a.height);
+    cairo_clip(cr);
+    // Whatever the tree leaves uncovered is the black of a switched-off screen.
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, frameScale, frameScale);
+    beginFrame(cr, frameScale);
+    cairo_save(cr);
+    cairo_translate(cr, -window.frame().x(), -window.frame().y());
+    origin = {-window.frame().x(), -window.frame().y()};
+    clip = kEverywhere;
+    drawTree(cr, window);
+    cairo_restore(cr);
+    const auto& alerts = Application::shared().openAlerts();
+    if (!alerts.empty() && alerts.back()) drawAlert(cr, *alerts.back(), window.frame().size);
+    cairo_restore(cr);
+}
+
+std::vector<PixelRect> Renderer::Impl::changedAreas(const ShownViews& now, std::vector<const View*>& changed,
+                                                    const PixelBuffer& buffer) const {
+    std::vector<PixelRect> areas;
+    auto add = [&](const Rect& r) {
+        const PixelRect px = pixelsOf(r, scale, buffer.width(), buffer.height());
+        if (!px.isEmpty()) areas.push_back(px);
+    };
+    for (const auto& [view, entry] : now) {
+        auto before = shown.find(view);
+        if (before != shown.end() && before->second.look == entry.look &&
+            before->second.frame == entry.frame && before->second.clip == entry.clip &&
+            !view->needsDisplay()) {
+            continue;
+        }
+        changed.push_back(view);
+        if (before != shown.end()) add(before->second.covered);
+        add(intersection(entry.frame, entry.clip));
+    }
+    for (const auto& [view, entry] : shown) {
+        if (!now.contains(view)) add(entry.covered);
+    }
+    return merged(std::move(areas), buffer.width(), buffer.height());
+}
+
+namespace {
+
+// What an open alert shows, and the pressed button; drawn over everything.
+std::uint64_t overlayLook(const std::optional<long>& pressedAlertButton, double imageScale) {
+    std::uint64_t h = mix(0, imageScale);
+    h = mix(h, static_cast<std::uint64_t>(pressedAlertButton.value_or(-1) + 1));
+    const auto& alerts = Application::shared().openAlerts();
+    h = mix(h, static_cast<std::uint64_t>(alerts.size()));
+    if (!alerts.empty() && alerts.back()) {
+        const AlertView& alert = *alerts.back();
+        h = mix(mix(h, alert.title()), alert.message());
+        for (const auto& title : alert.buttonTitles()) h = mix(h, title);
+        h = mix(h, static_cast<std::uint64_t>(alert.cancelButtonIndex() + 1));
+    }
+    return h;
+}
+
+}  // namespace
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(Window& window, PixelBuffer& buffer, double scale) {
     window.layoutIfNeeded();
     CairoFrame frame(buffer);
-    cairo_t* cr = frame.cr;
-    // Whatever the tree leaves uncovered is the black of a switched-off screen.
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, scale, scale);
-    impl_->beginFrame(cr, scale);
-    cairo_save(cr);
-    cairo_translate(cr, -window.frame().x(), -window.frame().y());
-    impl_->drawTree(cr, window);
-    cairo_restore(cr);
-    const auto& alerts = Application::shared().openAlerts();
-    if (!alerts.empty() && alerts.back()) impl_->drawAlert(cr, *alerts.back(), window.frame().size);
+    impl_->drawFrame(frame.cr, window, {{0, 0, buffer.width(), buffer.height()}}, scale);
+    impl_->stats.areas = {{0, 0, buffer.width(), buffer.height()}};
+}
+
+std::vector<PixelRect> Renderer::renderChanges(Window& window, PixelBuffer& buffer, double scale) {
+    Impl& r = *impl_;
+    window.layoutIfNeeded();
+    Impl::ShownViews now;
+    if (isDrawn(window)) r.collect(window, {-window.frame().x(), -window.frame().y()}, kEverywhere, 1, now);
+    const std::uint64_t overlay = overlayLook(r.pressedAlertButton, r.imageScale);
+    const Impl::BufferKey key{buffer.data(),   buffer.width(), buffer.height(),
+                              buffer.stride(), scale,          window.frame()};
+
+    std::vector<const View*> changed;
+    std::vector<PixelRect> areas;
+    if (r.shownBuffer != key || r.shownOverlay != overlay) {
+        areas = {{0, 0, buffer.width(), buffer.height()}};
+    } else {
+        areas = r.changedAreas(now, changed, buffer);
+    }
+    if (areas.empty()) {
+        r.stats.areas.clear();
+        return areas;
+    }
+
+    std::unordered_map<const View*, Rect> covered;
+    r.recording = &covered;
+    {
+        CairoFrame frame(buffer);
+        r.drawFrame(frame.cr, window, areas, scale);
+    }
+    // A changed view may paint past where it lies (a label's text standing out above and below it):
+    // what it painted outside the areas is drawn now.
+    std::vector<PixelRect> beyond;
+    for (const View* view : changed) {
+        const PixelRect px = pixelsOf(covered[view], scale, buffer.width(), buffer.height());
+        if (!px.isEmpty() &&
+            std::none_of(areas.begin(), areas.end(), [&](const PixelRect& a) { return contains(a, px); }))
+            beyond.push_back(px);
+    }
+    if (!beyond.empty()) {
+        beyond = merged(std::move(beyond), buffer.width(), buffer.height());
+        CairoFrame frame(buffer);
+        r.drawFrame(frame.cr, window, beyond, scale);
+        areas.insert(areas.end(), beyond.begin(), beyond.end());
+    }
+    r.recording = nullptr;
+    r.stats.areas = areas;
+
+    for (auto& [view, entry] : now) {
+        auto it = covered.find(view);
+        entry.covered = it != covered.end() ? it->second : intersection(entry.frame, entry.clip);
+    }
+    r.shown = std::move(now);
+    r.shownOverlay = overlay;
+    r.shownBuffer = key;
+    return areas;
+}
+
+void Renderer::forgetShownFrame() {
+    impl_->shown.clear();
+    impl_->shownBuffer.reset();
 }
 
 void Renderer::renderView(View& view, PixelBuffer& buffer, double scale) {
@@ -607,6 +905,8 @@ void Renderer::renderView(View& view, PixelBuffer& buffer, double scale) {
     cairo_scale(cr, scale, scale);
     impl_->beginFrame(cr, scale);
     cairo_translate(cr, -view.frame().x(), -view.frame().y());
+    impl_->origin = {-view.frame().x(), -view.frame().y()};
+    impl_->clip = kEverywhere;
     impl_->drawTree(cr, view);
 }
 

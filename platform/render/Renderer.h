@@ -4,11 +4,13 @@
 // page dots, bar), its drawRect() hook, then its subviews, translated by the bounds origin (the scroll
 // offset). Over a window's tree it draws the top open alert above a dimmed screen.
 //
-// The renderer keeps decoded images and text layouts between frames; use one per window. Main thread only.
+// The renderer keeps decoded images, text layouts and what the last frame showed; use one per window.
+// Main thread only.
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/render/FrameStats.h"
 #include "platform/render/PixelBuffer.h"
@@ -29,6 +31,14 @@ class Renderer {
     // Lays the window's tree out and draws it, then the top open alert. The window's top left lands on
     // the buffer's; the buffer is normally the window's size times scale (anything outside is cut).
     void render(Window& window, PixelBuffer& buffer, double scale);
+    // Brings a buffer up to date that holds the frame this renderer last drew into it with
+    // renderChanges(): only the pixels of views that changed since (moved, restyled, retitled, added,
+    // removed, scrolled, marked with setNeedsDisplay()) are drawn again, each exactly as render()
+    // draws it. The first call, or one on another buffer, size or scale, draws everything. Returns the
+    // areas drawn; none when nothing changed.
+    std::vector<PixelRect> renderChanges(Window& window, PixelBuffer& buffer, double scale);
+    // The pixels of the buffer renderChanges() draws into were lost: its next call draws everything.
+    void forgetShownFrame();
     // Lays out and draws one view and its subviews with the view's top left at the buffer's; no alerts.
     void renderView(View& view, PixelBuffer& buffer, double scale);
     // A new buffer of the window's size times scale with the window drawn in it.

@@ -240,7 +240,7 @@ DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box,
         dy = (box.height() - laid.height) / 2;
     }
 
-    DrawnText drawn{laid.glyphs, laid.unknownGlyphs, {}};
+    DrawnText drawn{laid.glyphs, laid.unknownGlyphs, {}, {}};
     PangoRectangle caret;
     pango_layout_get_cursor_pos(laid.layout.get(), static_cast<int>(text.size()), &caret, nullptr);
     drawn.caret = Rect{box.x() + dx + static_cast<double>(caret.x) / PANGO_SCALE,
@@ -249,13 +249,13 @@ DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box,
     if (text.empty()) return drawn;
 
     cairo_save(cr);
+    drawn.painted = box;
     if (style.overflowsVertically) {
         const double top = std::min(box.minY(), box.minY() + dy);
-        cairo_rectangle(cr, box.x(), top, box.width(),
-                        std::max(box.maxY(), box.minY() + dy + laid.height) - top);
-    } else {
-        cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
+        drawn.painted = {box.x(), top, box.width(),
+                         std::max(box.maxY(), box.minY() + dy + laid.height) - top};
     }
+    cairo_rectangle(cr, drawn.painted.x(), drawn.painted.y(), drawn.painted.width(), drawn.painted.height());
     cairo_clip(cr);
     if (laid.clipLines > 0) {
         cairo_rectangle(cr, box.x(), box.y() + dy, box.width(), laid.height);

@@ -34,6 +34,8 @@ struct DrawnText {
     int unknownGlyphs = 0;
     // Where a caret after the last character goes, in the coordinates the text was drawn in.
     Rect caret;
+    // What the drawing may have touched (the box, or more where the text stands out of it).
+    Rect painted;
 };
 
 class TextPainter {

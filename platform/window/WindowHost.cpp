@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -20,25 +21,25 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "platform/window/TreeSignature.h"
 
 namespace plat {
 namespace {
 
 // How far a press inside a scroll view must move before the scroll view takes it from a control.
 constexpr double kDragSlop = 10;
-// Work posted from other threads does not wake SDL's wait; the loop looks again at least this often.
-constexpr double kLongestWait = 0.05;
+// Work posted from other threads wakes SDL's wait through an event of its own; the loop looks again at
+// least this often all the same.
+constexpr double kLongestWait = 1;
 
 struct SdlWindowDestroy {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
-struct SdlRendererDestroy {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct SdlTextureDestroy {
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
+
+// Window surfaces the frame is drawn into directly: 32 bits a pixel, blue in the lowest byte (the
+// alpha byte, if any, is opaque, as every frame is).
+bool takesFramesDirectly(Uint32 format) {
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
 
 // The scroll view a drag starting on view should move, when a control inside it holds the touch now;
 // nullptr when the touch already reaches the scroll view by being handed up the tree.
@@ -81,15 +82,15 @@ struct WindowHost::Impl {
     Options options;
     bool sdlStarted = false;
     std::unique_ptr<SDL_Window, SdlWindowDestroy> sdlWindow;
-    std::unique_ptr<SDL_Renderer, SdlRendererDestroy> sdlRenderer;
-    std::unique_ptr<SDL_Texture, SdlTextureDestroy> texture;
-    int textureWidth = 0;
-    int textureHeight = 0;
+    // The window's pixels as SDL keeps them; the frame drawn into it stays there between turns.
+    SDL_Surface* surface = nullptr;
+    // The frame, for a window surface of another pixel format: copied into it after each drawing.
+    std::optional<PixelBuffer> converted;
     double frameScale = 1;
     Renderer renderer;
     bool closed = false;
+    bool exposed = false;
     int frames = 0;
-    std::optional<std::uint64_t> shownSignature;
 
     // The touch in progress.
     bool pressed = false;
@@ -236,6 +237,9 @@ struct WindowHost::Impl {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pressed) cancelTouch();
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SHOWN)
+                    exposed = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT) press(toScreen(event.button.x, event.button.y));
@@ -262,11 +266,22 @@ struct WindowHost::Impl {
         // window manager the focus arrives late, when the first pointer events wake the loop), so the
         // first tap on a fresh window would be lost. Here a tap is always a tap.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Frames are drawn on the CPU and handed to the window as pixels. Left to itself SDL would
+        // first try OpenGL for that (on a machine without a GPU, a software rasteriser that costs a
+        // second of start-up and tens of megabytes), and redraw the whole window each time.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::line(std::string("Window: SDL cannot start its video: ") + SDL_GetError());
             return false;
         }
         sdlStarted = true;
+        if (const Uint32 wakeEvent = SDL_RegisterEvents(1); wakeEvent != static_cast<Uint32>(-1)) {
+            RunLoop::main().setWakeHandler([wakeEvent] {
+                SDL_Event event{};
+                event.type = wakeEvent;
+                SDL_PushEvent(&event);
+            });
+        }
         const Size screen = window.frame().size;
         double scale = options.scale;
         if (scale <= 0) {
@@ -285,69 +300,74 @@ struct WindowHost::Impl {
             Log::line(std::string("Window: SDL cannot open a window: ") + SDL_GetError());
             return false;
         }
-        sdlRenderer.reset(SDL_CreateRenderer(sdlWindow.get(), -1, 0));
-        if (!sdlRenderer) sdlRenderer.reset(SDL_CreateRenderer(sdlWindow.get(), -1, SDL_RENDERER_SOFTWARE));
-        if (!sdlRenderer) {
+        // The first frame is drawn while the window is still hidden and shown with it.
+        if (!draw()) {
             Log::line(std::string("Window: SDL cannot draw into the window: ") + SDL_GetError());
             return false;
         }
-        // Shown only now: a renderer may replace the window it was given, and the first one should
-        // never appear on screen.
         SDL_ShowWindow(sdlWindow.get());
+        SDL_UpdateWindowSurface(sdlWindow.get());
         SDL_StartTextInput();
-        redraw();
         // From here on the window takes input and a close ends the run (scripts wait for this line).
         Log::line("Window: shown");
         return true;
     }
 
-    bool ensureTexture() {
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(sdlRenderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) return false;
-        if (!texture || w != textureWidth || h != textureHeight) {
-            texture.reset(SDL_CreateTexture(sdlRenderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, w, h));
-            if (!texture) {
-                Log::line(std::string("Window: SDL cannot make the frame texture: ") + SDL_GetError());
-                return false;
-            }
-            textureWidth = w;
-            textureHeight = h;
+    // Draws what changed since the last frame into the window surface (all of it on a new surface);
+    // the areas drawn go to the screen. False when the window has no surface.
+    bool draw() {
+        SDL_Surface* now = SDL_GetWindowSurface(sdlWindow.get());
+        if (now == nullptr || now->w <= 0 || now->h <= 0) return false;
+        if (now != surface) {
+            surface = now;
+            converted.reset();
+            renderer.forgetShownFrame();
         }
-        frameScale = static_cast<double>(w) / std::max(1.0, window.frame().width());
+        frameScale = static_cast<double>(surface->w) / std::max(1.0, window.frame().width());
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        std::vector<PixelRect> areas;
+        if (takesFramesDirectly(surface->format->format)) {
+            PixelBuffer pixels(static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h,
+                               surface->pitch);
+            areas = renderer.renderChanges(window, pixels, frameScale);
+        } else {
+            if (!converted) converted.emplace(surface->w, surface->h);
+            areas = renderer.renderChanges(window, *converted, frameScale);
+            for (const PixelRect& a : areas) {
+                const std::size_t from = static_cast<std::size_t>(a.y) * converted->stride() + a.x * 4u;
+                auto* to = static_cast<std::uint8_t*>(surface->pixels) +
+                           static_cast<std::size_t>(a.y) * surface->pitch +
+                           static_cast<std::size_t>(a.x) * surface->format->BytesPerPixel;
+                SDL_ConvertPixels(a.width, a.height, SDL_PIXELFORMAT_ARGB8888, converted->data() + from,
+                                  converted->stride(), surface->format->format, to, surface->pitch);
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (!areas.empty()) {
+            std::vector<SDL_Rect> rects;
+            for (const PixelRect& a : areas) rects.push_back({a.x, a.y, a.width, a.height});
+            SDL_UpdateWindowSurfaceRects(sdlWindow.get(), rects.data(), static_cast<int>(rects.size()));
+            ++frames;
+        }
         return true;
-    }
-
-    void redraw() {
-        if (!sdlRenderer || !ensureTexture()) return;
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return;
-        PixelBuffer buffer(static_cast<std::uint8_t*>(pixels), textureWidth, textureHeight, pitch);
-        renderer.render(window, buffer, frameScale);
-        SDL_UnlockTexture(texture.get());
-        SDL_RenderClear(sdlRenderer.get());
-        SDL_RenderCopy(sdlRenderer.get(), texture.get(), nullptr, nullptr);
-        SDL_RenderPresent(sdlRenderer.get());
-        ++frames;
-        shownSignature = TreeSignature::of(window);
     }
 
     void turn(double maxWait) {
         RunLoop& loop = RunLoop::main();
         double wait = std::max(0.0, maxWait);
         if (auto next = loop.nextFireDate()) wait = std::clamp(*next - loop.now(), 0.0, wait);
-        bool handled = false;
         SDL_Event event;
         const int ms = static_cast<int>(std::ceil(wait * 1000));
         if (ms > 0 ? SDL_WaitEventTimeout(&event, ms) : SDL_PollEvent(&event)) {
             handle(event);
-            handled = true;
             while (SDL_PollEvent(&event)) handle(event);
         }
         loop.runOnce(0);
         if (closed) return;
-        if (handled || shownSignature != TreeSignature::of(window)) redraw();
+        draw();
+        // A window uncovered or shown again gets its pixels from the surface, without drawing.
+        if (exposed) SDL_UpdateWindowSurface(sdlWindow.get());
+        exposed = false;
     }
 };
 
@@ -403,23 +423,23 @@ WindowHost::WindowHost(Window& window) : WindowHost(window, Options{}) {}
 WindowHost::WindowHost(Window& window, Options options)
     : impl_(std::make_unique<Impl>(window, std::move(options))) {
     if (!impl_->open()) {
-        impl_->sdlRenderer.reset();
+        impl_->surface = nullptr;
         impl_->sdlWindow.reset();
     }
 }
 
 WindowHost::~WindowHost() {
     if (impl_->pressed) impl_->cancelTouch();
-    impl_->texture.reset();
-    impl_->sdlRenderer.reset();
+    impl_->surface = nullptr;
     impl_->sdlWindow.reset();
     if (impl_->sdlStarted) {
+        RunLoop::main().setWakeHandler(nullptr);
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
-bool WindowHost::isOpen() const { return impl_->sdlRenderer != nullptr; }
+bool WindowHost::isOpen() const { return impl_->surface != nullptr; }
 
 int WindowHost::run() {
     while (isOpen() && !impl_->closed) impl_->turn(kLongestWait);

@@ -1,8 +1,8 @@
 #pragma once
 // Shows a window of the toolkit on the desktop through SDL2 and runs the app's loop there: mouse presses
 // become touches on the view under the pointer (or presses of an open alert's buttons), typed text and
-// the Return and Backspace keys go to the first responder, and the window redraws whenever what it
-// shows changes. The loop waits for SDL events and the main run loop's next timer.
+// the Return and Backspace keys go to the first responder, and the window redraws what it shows
+// wherever that changes. The loop waits for SDL events and the main run loop's next timer.
 //
 // A program's main:
 //     plat::WindowHost::install(plat::WindowHost::optionsFromArguments(argc, argv));
@@ -66,7 +66,7 @@ class WindowHost {
     // The SDL window's id and the SDL window position of a screen point (for events made by tests).
     std::uint32_t windowId() const;
     Point windowPosition(Point screenPoint) const;
-    // Frames drawn so far and what the last one drew.
+    // Frames drawn so far (turns that changed some pixels) and what the last one drew.
     int framesDrawn() const;
     const FrameStats& lastFrame() const;
 

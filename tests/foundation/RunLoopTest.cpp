@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -196,6 +197,22 @@ TEST_F(SystemRunLoopTest, RunOnceFiresOverdueTimersAndSkipsTheRepeatsTheyMissed)
     ASSERT_TRUE(loop.fireDate(id).has_value());
     EXPECT_DOUBLE_EQ(*loop.fireDate(id), scheduled + 11.0);
     loop.cancelTimer(id);
+}
+
+TEST_F(SystemRunLoopTest, AWakeHandlerHearsWorkPostedAndWakesFromAnyThread) {
+    RunLoop& loop = RunLoop::main();
+    std::atomic<int> heard = 0;
+    loop.setWakeHandler([&] { ++heard; });
+    std::thread other([&] {
+        loop.post([] {});
+        loop.wake();
+    });
+    other.join();
+    EXPECT_EQ(heard, 2);
+    loop.setWakeHandler(nullptr);
+    loop.post([] {});
+    loop.drain();
+    EXPECT_EQ(heard, 2);
 }
 
 TEST_F(SystemRunLoopTest, WorkPostedFromAnotherThreadEndsTheWait) {

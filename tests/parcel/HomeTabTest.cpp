@@ -6,6 +6,7 @@
 #include "parcel/BillDetailViewController.h"
 #include "parcel/MTTableViewCell.h"
 #include "parcel/MTViewController.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "service/kxDB.h"
@@ -52,6 +53,53 @@ TEST(HomeTab, ShowsTheBannerAndTheFourShortcuts) {
         EXPECT_EQ(table->rectForRowAtIndexPath({s, 0})->height(), 80);
         EXPECT_EQ(table->footerTitleForSection(s), " ");
     }
+}
+
+// The pixels of a kept frame that differ from a whole new frame of the window.
+int stalePixels(plat::Window& window, const plat::PixelBuffer& kept) {
+    plat::Renderer fresh;
+    const plat::PixelBuffer whole = fresh.renderWindow(window, 2);
+    int count = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) count += whole.pixel(x, y) == kept.pixel(x, y) ? 0 : 1;
+    return count;
+}
+
+// The window draws only what changed: a banner turn redraws the banner's strip, a tap on the waybill
+// field the field; the pixels come out as a whole new frame would draw them.
+TEST(HomeTab, ABannerTurnAndATapRedrawTheirPixelsOnly) {
+    AppSession app;
+    MTViewController* screen = home(app);
+    ASSERT_NE(screen, nullptr);
+    plat::Window& window = *app->window();
+    plat::Renderer renderer;
+    plat::PixelBuffer kept(640, 1136);
+    renderer.renderChanges(window, kept, 2);
+
+    const auto& banner = *screen->banner();
+    const plat::Rect strip = banner.convertRectToView(banner.bounds(), nullptr);
+    int frames = 0;
+    for (int step = 0; step < 4 * 60; ++step) {  // 4 s: the turn at 3 s and its settle
+        app->advance(1.0 / 60);
+        const auto areas = renderer.renderChanges(window, kept, 2);
+        if (areas.empty()) continue;
+        ++frames;
+        for (const plat::PixelRect& a : areas) {
+            EXPECT_GE(a.x, strip.minX() * 2);
+            EXPECT_GE(a.y, strip.minY() * 2);
+            EXPECT_LE(a.x + a.width, strip.maxX() * 2);
+            EXPECT_LE(a.y + a.height, strip.maxY() * 2);
+        }
+        ASSERT_EQ(stalePixels(window, kept), 0) << "after " << step + 1 << " steps";
+    }
+    EXPECT_GT(frames, 5);
+    EXPECT_EQ(screen->banner()->pageControl()->currentPage(), 1);
+
+    ASSERT_TRUE(app->tapOutlet("billcode"));
+    const auto areas = renderer.renderChanges(window, kept, 2);
+    ASSERT_FALSE(areas.empty());
+    EXPECT_NE(areas, (std::vector<plat::PixelRect>{{0, 0, 640, 1136}}));
+    EXPECT_EQ(stalePixels(window, kept), 0);
 }
 
 TEST(HomeTab, ShortcutsOpenTheirScreensOnANewStack) {

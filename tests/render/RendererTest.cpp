@@ -619,5 +619,113 @@ TEST_F(RendererTest, PageDotsAndSwitchesShowTheirState) {
     EXPECT_EQ(draw().at(160, 110), kWhite);
 }
 
+// A view that paints state of its own in drawRect() and asks for a redraw when it changes.
+class Lamp : public View {
+  public:
+    using View::View;
+    void drawRect(const Rect& rect) override {
+        if (auto* context = DrawContext::current())
+            context->fillRect(rect, lit ? Color::rgb255(255, 200, 0) : Color::black());
+    }
+    bool lit = false;
+};
+
+int differingPixels(const PixelBuffer& a, const PixelBuffer& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+    return count;
+}
+
+// Each step changes the tree, brings a kept frame up to date with renderChanges() and compares it with a
+// whole new frame: every pixel must agree, and only part of the frame may have been drawn again.
+TEST_F(RendererTest, RedrawingOnlyTheChangesGivesTheWholeFrameExactly) {
+    auto note = add(std::make_shared<Label>(Rect{20, 40, 200, 20}));
+    note->setText("短");
+    note->setNumberOfLines(0);
+    auto panel = box({20, 100, 100, 100}, Color::rgb255(200, 220, 255));
+    auto inner = box({-10, 60, 60, 60}, Color::red(), panel.get());  // reaches out of the panel
+    auto toggle = add(std::make_shared<Switch>(Rect{200, 100, 51, 31}));
+    auto picture = add(std::make_shared<ImageView>(Rect{200, 200, 20, 20}));
+    picture->setContentMode(ContentMode::Center);  // the image is larger than the view and spills over
+    picture->setImage(Image::imageNamed("Bund.bundle/images/homepage_item_1.png"));
+    auto lamp = add(std::make_shared<Lamp>(Rect{260, 40, 40, 40}));
+    auto strip = add(std::make_shared<ScrollView>(Rect{0, 300, 320, 100}));
+    strip->setContentSize({960, 100});
+    for (int page = 0; page < 3; ++page)
+        box({320.0 * page + 10, 10, 300, 80}, Color::white(0.2 + 0.3 * page), strip.get());
+    auto caption = add(std::make_shared<Label>(Rect{20, 20, 200, 30}), strip.get());
+    caption->setText("第一页");
+
+    PixelBuffer kept(640, 1136);
+    ASSERT_EQ(renderer.renderChanges(*window, kept, 2), (std::vector<PixelRect>{{0, 0, 640, 1136}}));
+
+    std::shared_ptr<AlertView> alert;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        enum { Part, Whole, Nothing } drawn = Part;
+    } steps[] = {
+        {"nothing changed", [] {}, Step::Nothing},
+        {"label text grows past its frame",
+         [&] {
+             note->setText(
+                 "一段很长的说明文字，折成好几行以后高出了标签的上下两边，要画到标签外面去，一直写到这里为"
+                 "止");
+         }},
+        {"label text shrinks back", [&] { note->setText("短"); }},
+        {"switch toggled", [&] { toggle->setOn(true); }},
+        {"view hidden", [&] { inner->setHidden(true); }},
+        {"view shown", [&] { inner->setHidden(false); }},
+        {"panel half transparent", [&] { panel->setAlpha(0.5); }},
+        {"view moved",
+         [&] {
+             panel->setFrame({40, 120, 100, 100});
+         }},
+        {"view brought to front", [&] { window->bringSubviewToFront(*panel); }},
+        {"image swapped",
+         [&] { picture->setImage(Image::imageNamed("Bund.bundle/images/homepage_item_2.png")); }},
+        {"own drawing marked",
+         [&] {
+             lamp->lit = true;
+             lamp->setNeedsDisplay();
+         }},
+        {"content scrolled",
+         [&] {
+             strip->setContentOffset({137.5, 0});
+         }},
+        {"view removed", [&] { inner->removeFromSuperview(); }},
+        {"alert opened",
+         [&] {
+             alert = std::make_shared<AlertView>("提示", "请输入12位单号!", nullptr, "OK",
+                                                 std::vector<std::string>{});
+             alert->show();
+         },
+         Step::Whole},
+        {"alert closed", [&] { alert->tapButton(0); }, Step::Whole},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const std::vector<PixelRect> areas = renderer.renderChanges(*window, kept, 2);
+        Renderer fresh;
+        EXPECT_EQ(differingPixels(kept, fresh.renderWindow(*window, 2)), 0) << step.name;
+        long drawn = 0;
+        for (const PixelRect& a : areas) drawn += static_cast<long>(a.width) * a.height;
+        switch (step.drawn) {
+            case Step::Nothing:
+                EXPECT_TRUE(areas.empty()) << step.name;
+                break;
+            case Step::Part:
+                EXPECT_GT(drawn, 0) << step.name;
+                EXPECT_LT(drawn, 640L * 1136 / 3) << step.name;
+                break;
+            case Step::Whole:
+                EXPECT_EQ(areas, (std::vector<PixelRect>{{0, 0, 640, 1136}})) << step.name;
+                break;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace plat

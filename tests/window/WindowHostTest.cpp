@@ -15,12 +15,14 @@
 #include "platform/map/MapView.h"
 #include "platform/map/PointAnnotation.h"
 #include "platform/render/AlertLayout.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -296,6 +298,39 @@ TEST_F(WindowHostTest, RedrawsWhenATimerChangesTheScreenAndOnlyThen) {
     EXPECT_EQ(host->framesDrawn(), settled + 1);
     const auto& texts = host->lastFrame().drawnTexts;
     EXPECT_NE(std::find(texts.begin(), texts.end(), "59"), texts.end());
+}
+
+TEST_F(WindowHostTest, TheWindowShowsTheWholeFrameAfterRedrawingOnlyAClickedSwitch) {
+    add(std::make_shared<Label>(Rect{20, 100, 280, 40}))->setText("推送通知");
+    auto toggle = add(std::make_shared<Switch>(Rect{200, 200, 51, 31}));
+    toggle->addAction(
+        "flip:", [&](Control&) { toggle->setOn(!toggle->isOn()); }, ControlEvent::TouchUpInside);
+    host->processEvents(0);
+    const int before = host->framesDrawn();
+
+    click({225, 215});
+    ASSERT_TRUE(toggle->isOn());
+    EXPECT_EQ(host->framesDrawn(), before + 1);
+    long drawn = 0;
+    for (const PixelRect& a : host->lastFrame().areas) drawn += static_cast<long>(a.width) * a.height;
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, 640L * 1136 / 10);
+
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(host->windowId()));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->format->BytesPerPixel, 4);
+    Renderer fresh;
+    const PixelBuffer whole = fresh.renderWindow(*window, host->scale());
+    const PixelBuffer shown(static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h,
+                            surface->pitch);
+    ASSERT_EQ(shown.width(), whole.width());
+    int stale = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const Rgba a = whole.pixel(x, y), b = shown.pixel(x, y);
+            stale += a.r == b.r && a.g == b.g && a.b == b.b ? 0 : 1;  // the surface keeps no alpha
+        }
+    EXPECT_EQ(stale, 0);
 }
 
 TEST_F(WindowHostTest, ScreenshotIsTheFrameAtTheWindowScale) {

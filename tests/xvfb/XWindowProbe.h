@@ -80,9 +80,9 @@ int countPixels(Display* display, Window window, int x, int y, int width, int he
 }
 
 // Pixels of a tab bar title strip (0 home, 1 me, 2 more) drawn in the selected colour (0,150,253) or a
-// blend of it.
-inline int selectedTabTitlePixels(Display* display, Window window, int tab) {
-    return countPixels(display, window, 30 + 115 * tab, 546, 30, 18,
+// blend of it, in a window drawn at the given scale.
+inline int selectedTabTitlePixels(Display* display, Window window, int tab, int scale = 1) {
+    return countPixels(display, window, (30 + 115 * tab) * scale, 546 * scale, 30 * scale, 18 * scale,
                        [](const Rgb& c) { return c.r < 100 && c.g > 90 && c.b > 170; });
 }
 
