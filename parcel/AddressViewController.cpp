@@ -52,13 +52,11 @@ void AddressViewController::getData() {
 
 void AddressViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
-    const ReplyJson::Json& data = plat::Json::rows(object, "data");
-    if (data.empty()) {
+    const std::vector<const plat::Json::Value*> addresses = ReplyJson::objectRowsLastFirst(object, "data");
+    if (addresses.empty()) {
         std::make_shared<plat::AlertView>("", "暂无数据!", nullptr, "OK")->show();
         return;
     }
-    std::vector<const plat::Json::Value*> addresses;
-    for (auto it = data.rbegin(); it != data.rend(); ++it) addresses.push_back(&*it);
     insert(addresses);
     findAll();
 }

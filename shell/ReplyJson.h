@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Json.h"
 
@@ -18,4 +19,7 @@ class ReplyJson {
     static std::string textOrEmpty(const Json& object, const std::string& key);
     // The member when it is an object; nullptr otherwise.
     static const Json* object(const Json& object, const std::string& key);
+    // The rows of a list member, last first, leaving out those that are not objects (they could only
+    // make empty rows); none when the member is not a list.
+    static std::vector<const Json*> objectRowsLastFirst(const Json& object, const std::string& key);
 };

@@ -73,6 +73,7 @@ TEST(Trace, RepliesWithoutEventsShowAnEmptyListQuietly) {
         R"({"message":"","code":"0"})",
         R"({"code":"1000","data":{"desc":"A"}})",
         R"({"code":"1000","data":null})",
+        R"({"code":"1000","data":[1,"A",null,[],true]})",
         "<html>",
     };
     for (const char* reply : replies) {
@@ -84,6 +85,14 @@ TEST(Trace, RepliesWithoutEventsShowAnEmptyListQuietly) {
     }
     TraceScreen notJson("<html>");
     EXPECT_TRUE(notJson.harness->logContains("JSON解析失败jsonData"));
+}
+
+TEST(Trace, OnlyEventsThatAreObjectsAreListed) {
+    TraceScreen trace(R"({"code":"1000","data":[{"desc":"A","time":"t1"},7,"B",null,{"desc":"C","time":"t3"}]})");
+    ASSERT_EQ(trace.table().numberOfRowsInSection(0), 2);
+    EXPECT_EQ(trace.cell(0)->detail()->text(), "C");
+    EXPECT_EQ(trace.cell(1)->detail()->text(), "A");
+    EXPECT_EQ(trace.label("sign"), "C");
 }
 
 TEST(Trace, AnErrorCodeWithEventsIsListedLikeAnyOther) {

@@ -164,8 +164,22 @@ TEST(SenderAddressBook, ServerAddressesAreStoredLastFirstAndReadBackFromTheTable
     EXPECT_TRUE(book.app->alerts().empty());
 }
 
+TEST(SenderAddressBook, OnlyServerAddressesThatAreObjectsAreStored) {
+    CannedServer server(
+        R"({"code":"1000","message":"成功","data":[5,"x",)"
+        R"({"id":"a","customer":"13800138000","linkMan":"A","province":"广东省","city":"深圳市","county":"南山区","address":"路1","tel":"13911111111","flag":"1","addressType":"寄件人"},)"
+        R"(null,[]]})");
+    Book book;
+    auto rows = localRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "A");
+    EXPECT_EQ(book.shownNames(), std::vector<std::string>{"A"});
+}
+
 TEST(SenderAddressBook, NothingAnywhereShowsNoDataOnLoadAndOnEveryAppearance) {
-    for (const char* reply : {R"({"code":"1000","message":"成功","data":[]})", kRefused, "garbage"}) {
+    // Rows that are not addresses count as none.
+    for (const char* reply : {R"({"code":"1000","message":"成功","data":[]})", kRefused, "garbage",
+                              R"({"code":"1000","message":"成功","data":[5,null]})"}) {
         CannedServer server(reply);
         Book book;
         EXPECT_EQ(book.messages(), (std::vector<std::string>{"暂无数据!", "暂无数据!"})) << reply;
