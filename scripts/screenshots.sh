@@ -8,7 +8,7 @@ build="${1:-build/release}"
 bin="$build/bin"
 if [ ! -x "$bin/qelk" ] || [ ! -x "$bin/courier-server" ]; then
   ./scripts/install-deps.sh
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELK_BUILD_TESTS=OFF -DQELK_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELK_SANITIZE=OFF -DQELK_BUILD_TESTS=OFF -DQELK_BUILD_BENCHMARKS=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)" --target qelk courier-server
 fi
 out="docs/screenshots"

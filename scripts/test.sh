@@ -15,7 +15,7 @@ run_suite() {
      ctest --output-on-failure --no-tests=error -j "$jobs")
 }
 
-run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELK_SANITIZE=OFF -DQELK_BUILD_BENCHMARKS=ON
+run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELK_SANITIZE=OFF -DQELK_BUILD_TESTS=ON -DQELK_BUILD_BENCHMARKS=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQELK_SANITIZE=ON -DQELK_BUILD_BENCHMARKS=OFF
+  run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQELK_SANITIZE=ON -DQELK_BUILD_TESTS=ON -DQELK_BUILD_BENCHMARKS=OFF
 echo "all tests passed (normal and sanitized builds)"

@@ -1,6 +1,7 @@
 // Costs of the service layer's steps, each beside the floor it cannot go below: signing a record; one
 // query through the database object (open, query, close) beside a bare SQLite open and close; one
-// request through the HTTP client beside a bare libcurl POST to the same loopback server.
+// request through the HTTP client beside a bare libcurl POST to the same loopback server; reading an
+// order-list reply through the app's JSON reader (with its nesting check) beside the bare library parse.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Reachability.h"
@@ -195,6 +197,44 @@ void BM_FloorBareCurlPost(benchmark::State& state) {
     curl_easy_cleanup(curl);
 }
 BENCHMARK(BM_FloorBareCurlPost)->UseRealTime();
+
+// A list of twenty orders, as the order list receives it.
+std::string orderListReply() {
+    nlohmann::ordered_json data = nlohmann::ordered_json::array();
+    for (int i = 0; i < 20; ++i) {
+        data.push_back({{"orderno", "2015030500" + std::to_string(10 + i)},
+                        {"customer", "13800138000"},
+                        {"status", "配送中"},
+                        {"datetime", "2015-03-05 08:00:00"},
+                        {"remark", ""},
+                        {"billcode", "100000000001"},
+                        {"addressBook",
+                         {{"id", ""},
+                          {"linkMan", "张三"},
+                          {"tel", "13800138000"},
+                          {"province", "广东省"},
+                          {"city", "深圳市"},
+                          {"county", "南山区"},
+                          {"address", "科技南路18号"}}}});
+    }
+    return nlohmann::ordered_json{{"code", "1000"}, {"message", "成功"}, {"data", data}}.dump();
+}
+
+void BM_ReadOrderListReply(benchmark::State& state) {
+    const std::string reply = orderListReply();
+    for (auto _ : state) benchmark::DoNotOptimize(plat::Json::parse(reply));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(BM_ReadOrderListReply);
+
+void BM_FloorBareJsonParse(benchmark::State& state) {
+    const std::string reply = orderListReply();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nlohmann::ordered_json::parse(reply, nullptr, /*allow_exceptions=*/false));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(BM_FloorBareJsonParse);
 
 }  // namespace
 

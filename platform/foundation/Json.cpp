@@ -4,8 +4,38 @@
 #include <cstdio>
 
 namespace plat {
+namespace {
+
+// True when no object or array in the text nests deeper than `limit`. Checked with a loop before the
+// library reads the text, because its values are copied and compared recursively: a reply nested a
+// hundred thousand levels would overflow the stack long after it was read. Brackets inside strings do
+// not count; for text the library accepts this is exactly its nesting.
+bool nestsWithin(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return false;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 std::optional<Json::Value> Json::parse(std::string_view text) {
+    if (!nestsWithin(text, kMaxDepth)) return std::nullopt;
     Value value = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (!value.is_object() && !value.is_array()) return std::nullopt;  // includes "discarded" (not JSON)
     return value;

@@ -3,6 +3,7 @@
 // array counts as JSON at the top level; anything that fails to read is a missing value, never an
 // exception.
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@ namespace plat {
 class Json {
   public:
     using Value = nlohmann::ordered_json;
+
+    // The deepest nesting of objects and arrays a reply may have (real replies nest 4 levels).
+    static constexpr std::size_t kMaxDepth = 64;
 
     static std::optional<Value> parse(std::string_view text);
 

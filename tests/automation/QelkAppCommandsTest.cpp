@@ -77,4 +77,27 @@ TEST(QelkAppCommands, ScanReadsThePictureAndScreenshotDrawsTheWindow) {
     EXPECT_EQ(replies[7]["ok"], false);
 }
 
+// A tap by text on a label that is no control lands on whatever the window's hit test finds under the
+// label's centre: the home tab's row, the area picker's cell.
+TEST(QelkAppCommands, TapByTextOnALabelTapsWhatLiesUnderIt) {
+    const std::vector<json> replies = drive({
+        R"({"cmd":"launch"})",
+        R"({"cmd":"tap","text":"工具"})",
+        R"({"cmd":"tap","text":"服务网点"})",
+        R"({"cmd":"tap","outlet":"areaEdit"})",
+        R"({"cmd":"tap","text":"广东"})",
+        R"({"cmd":"stack"})",
+        R"({"cmd":"tap","text":"广州"})",  // a city of the province tapped before
+        R"({"cmd":"tap","text":"大陆"})",
+        R"({"cmd":"quit"})",
+    });
+    ASSERT_EQ(replies.size(), 9u);
+    for (std::size_t i : {1u, 2u, 3u, 4u, 6u, 7u}) EXPECT_EQ(replies[i], json({{"ok", true}})) << i;
+    const json& top = replies[5]["stack"].back()["screens"];
+    ASSERT_EQ(top.size(), 3u) << replies[5];
+    EXPECT_EQ(top[0]["class"], "ToolsViewController");
+    EXPECT_EQ(top[1]["class"], "SiteSearchViewController");
+    EXPECT_EQ(top[2]["class"], "ChooseAreaViewController");
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Json.h"
 
+#include <string>
+
 namespace plat {
 namespace {
 
@@ -20,6 +22,28 @@ TEST(JsonTest, TextThatIsNotAJsonObjectOrArrayIsNotJson) {
                              "1000", "null", "true", "{\"a\":\"\xff\"}"}) {
         EXPECT_EQ(Json::parse(text), std::nullopt) << text;
     }
+}
+
+std::string nested(std::size_t depth, const std::string& inside = "1") {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += i % 2 ? "[" : "{\"k\":";
+    text += inside;
+    for (std::size_t i = depth; i-- > 0;) text += i % 2 ? "]" : "}";
+    return text;
+}
+
+TEST(JsonTest, NestingPastTheLimitIsNotJson) {
+    EXPECT_TRUE(Json::parse(nested(Json::kMaxDepth)).has_value());
+    EXPECT_EQ(Json::parse(nested(Json::kMaxDepth + 1)), std::nullopt);
+    // A value this deep would overflow the stack when copied.
+    EXPECT_EQ(Json::parse(nested(200'000)), std::nullopt);
+    EXPECT_EQ(Json::parse(std::string(200'000, '[')), std::nullopt);
+    // Brackets inside texts, escaped quotes included, do not nest.
+    const std::string brackets = "\"[[[{{{\\\"[[[\"";
+    EXPECT_TRUE(Json::parse(nested(Json::kMaxDepth, brackets)).has_value());
+    // Depth is counted along each branch, not over the whole text.
+    const std::string branch = nested(Json::kMaxDepth - 1);
+    EXPECT_TRUE(Json::parse("[" + branch + "," + branch + "]").has_value());
 }
 
 TEST(JsonTest, MembersOfAnUnexpectedKind) {

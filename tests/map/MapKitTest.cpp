@@ -170,6 +170,11 @@ TEST_F(MapKitTest, ReadersTakeOnlyWellFormedAnswers) {
     ASSERT_EQ(places.size(), 1u);
     EXPECT_EQ(places[0].name, "A");
     EXPECT_EQ(places[0].location, (Coordinate{1.5, 2.5}));
+    // A reply nested past what any answer needs is not read at all.
+    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    EXPECT_TRUE(plat::SearchClient::readPlaces(
+                    R"({"status":"ok","places":[{"name":"A","lat":1.5,"lng":2.5,"x":)" + deep + "}]}")
+                    .empty());
 }
 
 TEST_F(MapKitTest, FixesReachEveryMapViewShowingTheUserLocationOnScreenOrNot) {

@@ -68,20 +68,22 @@ TEST(Trace, SendsTheNumberUnchangedAndShowsItInTheTitle) {
 }
 
 TEST(Trace, RepliesWithoutEventsShowAnEmptyListQuietly) {
-    const char* replies[] = {
+    const std::string replies[] = {
         R"({"code":"1000","data":[]})",
         R"({"message":"","code":"0"})",
         R"({"code":"1000","data":{"desc":"A"}})",
         R"({"code":"1000","data":null})",
         R"({"code":"1000","data":[1,"A",null,[],true]})",
         "<html>",
+        // Events nested so deep that copying them would overflow the stack.
+        R"({"code":"1000","data":[)" + std::string(200'000, '[') + std::string(200'000, ']') + "]}",
     };
-    for (const char* reply : replies) {
+    for (const std::string& reply : replies) {
         TraceScreen trace(reply);
-        EXPECT_EQ(trace.table().numberOfRowsInSection(0), 0) << reply;
-        EXPECT_EQ(trace.label("sign"), "暂无物流信息") << reply;
-        EXPECT_EQ(trace.label("signTime"), "") << reply;
-        EXPECT_TRUE(trace.harness->alerts().empty()) << reply;
+        EXPECT_EQ(trace.table().numberOfRowsInSection(0), 0) << reply.substr(0, 40);
+        EXPECT_EQ(trace.label("sign"), "暂无物流信息") << reply.substr(0, 40);
+        EXPECT_EQ(trace.label("signTime"), "") << reply.substr(0, 40);
+        EXPECT_TRUE(trace.harness->alerts().empty()) << reply.substr(0, 40);
     }
     TraceScreen notJson("<html>");
     EXPECT_TRUE(notJson.harness->logContains("JSON解析失败jsonData"));

@@ -211,16 +211,24 @@ TEST_F(MyOrderTest, AFailedReplyListsTheStoredOrdersOfTheRangeBoundsIncluded) {
     store({"before", "已签收", "2015-03-01 23:59:59"});
     store({"other", "已签收", "2015-03-04 10:00:00", "13900000000"});
 
-    const std::string replies[] = {R"({"code":"8006","message":"没有数据","data":[]})",
-                                   R"({"code":"0","message":"网络连接失败"})", "<html>busy</html>"};
-    for (const std::string& reply : replies) {
-        server_.setBody(reply);
+    const struct {
+        std::string reply;
+        bool notJson;
+    } cases[] = {
+        {R"({"code":"8006","message":"没有数据","data":[]})", false},
+        {R"({"code":"0","message":"网络连接失败"})", false},
+        {"<html>busy</html>", true},
+        // Orders nested so deep that copying them would overflow the stack.
+        {R"({"code":"1000","data":[)" + std::string(200'000, '[') + std::string(200'000, ']') + "]}", true},
+    };
+    for (const auto& c : cases) {
+        server_.setBody(c.reply);
         harness_.clearLog();
         ASSERT_TRUE(harness_.tapAction("onclick:"));
         EXPECT_EQ(shown(), (std::vector<std::string>{"订单号:in-last|配送中|2015-03-05 23:59:59",
                                                      "订单号:in-first|已签收|2015-03-02 00:00:00"}))
-            << reply;
-        EXPECT_EQ(harness_.logContains("JSON解析失败jsonData"), reply.front() == '<');
+            << c.reply.substr(0, 40);
+        EXPECT_EQ(harness_.logContains("JSON解析失败jsonData"), c.notJson) << c.reply.substr(0, 40);
     }
     EXPECT_TRUE(harness_.alerts().empty());
     EXPECT_EQ(stored().size(), 5u);

@@ -144,14 +144,21 @@ TEST(SiteSearch, AnEmptyResultEmptiesTheListAndAFailureKeepsIt) {
     ASSERT_EQ(site.names().size(), 3u);
 
     // Failures: the list shown before stays.
-    for (const char* reply : {R"({"code":"8002","message":"参数错误"})", R"({"code":"-1"})", "not json"}) {
+    const std::string failures[] = {
+        R"({"code":"8002","message":"参数错误"})",
+        R"({"code":"-1"})",
+        "not json",
+        // Sites nested so deep that copying them would overflow the stack.
+        R"({"code":"1000","data":[)" + std::string(200'000, '[') + std::string(200'000, ']') + "]}",
+    };
+    for (const std::string& reply : failures) {
         site.server.setBody(reply);
         ASSERT_TRUE(site.query("广东省 深圳市 南山区"));
-        EXPECT_EQ(site.messages().back(), "暂无数据！") << reply;
-        EXPECT_EQ(site.names(), (std::vector<std::string>{"C", "B", "A"})) << reply;
+        EXPECT_EQ(site.messages().back(), "暂无数据！") << reply.substr(0, 40);
+        EXPECT_EQ(site.names(), (std::vector<std::string>{"C", "B", "A"})) << reply.substr(0, 40);
     }
     EXPECT_TRUE(site.app->logContains("JSON解析失败jsonData"));
-    EXPECT_EQ(site.messages().size(), 3u);
+    EXPECT_EQ(site.messages().size(), 4u);
 
     // A success without sites empties the list; a "data" that is not a list counts as none.
     for (const char* reply : {R"({"code":"1000","data":[]})", R"({"code":"1000","data":""})"}) {

@@ -217,14 +217,16 @@ TableView* Harness::findTable(const std::string& outlet) const {
 
 bool Harness::tap(View& view) {
     layout();
-    if (!interactive(view)) return false;
     auto keep = view.weak_from_this().lock();
+    auto* control = dynamic_cast<Control*>(&view);
+    auto* textView = dynamic_cast<TextView*>(&view);
     bool done = false;
-    if (auto* control = dynamic_cast<Control*>(&view)) {
-        done = control->simulateTap();
-    } else if (auto* textView = dynamic_cast<TextView*>(&view)) {
-        done = textView->simulateTap();
-    } else if (Window* w = view.window()) {
+    if (control != nullptr || textView != nullptr) {
+        if (!interactive(view)) return false;
+        done = control != nullptr ? control->simulateTap() : textView->simulateTap();
+    } else if (Window* w = view.window(); w != nullptr && view.isVisibleOnScreen()) {
+        // Any other view is touched where a finger would land: at its centre, through the window's hit
+        // test, so a label inside a row taps the row. The hit test alone decides what takes the touch.
         Point center = view.convertPointToView({view.bounds().midX(), view.bounds().midY()}, nullptr);
         done = w->sendTap(center) != nullptr;
     }
