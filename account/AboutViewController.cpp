@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(AboutViewController)
 
@@ -13,6 +14,7 @@ AboutViewController::AboutViewController() { bindOutlet("scrollview", scrollview
 
 void AboutViewController::viewDidLoad() {
     plat::ViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
     CustomBarButtonItem::setScreenChrome(*this, "关于鹭程", [this] { back(); });
     if (scrollview_) {
         plat::Rect screen = plat::Screen::mainScreen().bounds();

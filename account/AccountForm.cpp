@@ -16,6 +16,12 @@ void AccountForm::showAlert(std::string message) {
     std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
 }
 
+std::optional<std::string> AccountForm::answerCode(const plat::Json::Value& reply) {
+    const plat::Json::Value* code = plat::Json::member(reply, "code");
+    if (code == nullptr || !code->is_string()) return std::nullopt;
+    return code->get<std::string>();
+}
+
 bool AccountForm::transferFailed(const std::string& reply) {
     return reply == kxCurl::kFailureReply || !plat::Json::parse(reply).has_value();
 }

@@ -13,6 +13,7 @@
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
 #include "shell/ReplyJson.h"
+#include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(ComplainViewController)
 
@@ -57,6 +58,7 @@ void ComplainViewController::setPickerToggleForTesting(bool set) { toggle() = se
 
 void ComplainViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
     complaintreq_ = std::make_shared<ComplaintReq>();
     addressbook_ = std::make_shared<AddressBook>();
     CustomBarButtonItem::setScreenChrome(*this, "我要投诉", [this] { back(); });

@@ -32,6 +32,7 @@ class ComplainViewController : public CurViewController, public PassValueDelegat
 
     void viewDidLoad() override;
     void back();
+    void didLeaveScreenStack() override { locateMe_.stop(); }
     void passValue(const std::string& value) override;
     void doBegin(plat::Control& sender);
     // The locate control: from now on every position fix fills the area and street fields.

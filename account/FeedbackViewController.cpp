@@ -11,6 +11,7 @@
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
 #include "shell/ReplyJson.h"
+#include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(FeedbackViewController)
 
@@ -28,6 +29,7 @@ FeedbackViewController::FeedbackViewController() {
 
 void FeedbackViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
+    ScreenWidth::fit(*view());
     complaintreq_ = std::make_shared<ComplaintReq>();
     addressbook_ = std::make_shared<AddressBook>();
     CustomBarButtonItem::setScreenChrome(*this, "意见反馈", [this] { back(); });

@@ -85,9 +85,10 @@ void ForgetViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     std::string message = ReplyJson::textOrEmpty(object, "message");
     if (step_ == "query") {
-        if (AccountForm::transferFailed(reply)) {
+        const std::optional<std::string> code = AccountForm::answerCode(object);
+        if (AccountForm::transferFailed(reply) || !code) {
             AccountForm::showAlert(kCodeFailed);
-        } else if (plat::Json::text(object, "code") == kHasAccountCode) {
+        } else if (*code == kHasAccountCode) {
             startTime();
             sendCode();
         } else {

@@ -14,6 +14,7 @@ PLAT_REGISTER_CLASS(LoginViewController)
 
 namespace {
 constexpr char kSuccessCode[] = "1000";
+constexpr char kFailed[] = "登录失败，请稍后再试！";
 }
 
 LoginViewController::LoginViewController() {
@@ -68,7 +69,9 @@ void LoginViewController::mcallback(const std::string& reply) {
     bool accepted = plat::Json::text(object, "code") == kSuccessCode && data != nullptr &&
                     !ReplyJson::textOrEmpty(*data, LoginState::kCustomer).empty();
     if (!accepted) {
-        showAlert(ReplyJson::textOrEmpty(object, "message"));
+        // A failed transfer, text that is not JSON and a refusal without a reason all have no message.
+        const std::string message = ReplyJson::textOrEmpty(object, "message");
+        showAlert(message.empty() ? kFailed : message);
         return;
     }
     LoginState::storeAfterLogin(*data, password_);

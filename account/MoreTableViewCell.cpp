@@ -4,7 +4,7 @@
 
 PLAT_REGISTER_CLASS(MoreTableViewCell)
 
-MoreTableViewCell::MoreTableViewCell() : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+MoreTableViewCell::MoreTableViewCell() : FittedTableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
     bindOutlet("ImageName", imageName_);
     bindOutlet("Name", name_);
     bindOutlet("New", new_);

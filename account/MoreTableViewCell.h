@@ -7,9 +7,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "shell/FittedTableViewCell.h"
 
-class MoreTableViewCell : public plat::TableViewCell {
+class MoreTableViewCell : public FittedTableViewCell {
   public:
     static constexpr char kIdentifier[] = "MoreTableViewCell";
 

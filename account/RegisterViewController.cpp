@@ -76,7 +76,10 @@ void RegisterViewController::mcallback(const std::string& reply) {
         return;
     }
     if (step_ == "query") {
-        if (plat::Json::text(object, "code") == kNoAccountCode) {
+        const std::optional<std::string> code = AccountForm::answerCode(object);
+        if (!code) {
+            AccountForm::showAlert(kFailed);
+        } else if (*code == kNoAccountCode) {
             reg();
         } else {
             AccountForm::showAlert("该用户已经存在!");

@@ -36,6 +36,10 @@ void AddAddressViewController::onclick(plat::Control&) {
     readFields();
     num_ = TimeStampNumber::make();
     if (!checkFields()) return;
+    if (!bookKnown()) {
+        showAlert(kAddFailed);
+        return;
+    }
     if (!addaddress()) return;
 
     AddressBook address = fieldsAddress();
@@ -45,9 +49,9 @@ void AddAddressViewController::onclick(plat::Control&) {
         popToList();
         return;
     }
-    // The server does not have the address, so the local book must not keep it either.
-    (void)SenderAddressTable::remove(num_);
     if (outcome == Outcome::Refused) showAlert(kAddFailed);
+    // The new row is in the local book already, and the server may have kept the address or not.
+    reloadBook();
 }
 
 bool AddAddressViewController::addaddress() {
@@ -66,7 +70,10 @@ bool AddAddressViewController::addaddress() {
             Outcome outcome = send("upd", "upd", old);
             if (outcome != Outcome::Accepted) {
                 // Going on would leave two defaults; the customer can save again.
-                if (outcome == Outcome::Refused) showAlert(kAddFailed);
+                if (outcome == Outcome::Refused) {
+                    showAlert(kAddFailed);
+                    reloadBook();
+                }
                 return false;
             }
             (void)SenderAddressTable::clearDefaults(customer_, type_, std::nullopt);

@@ -135,15 +135,44 @@ AddressFormViewController::Outcome AddressFormViewController::send(const std::st
     std::string params = SenderAddressParams::text(*mpubfun_, *request_, address);
     // Nothing sent: the save cannot go on, and the client has nothing to report either.
     if (params.empty()) return Outcome::NoReply;
-    replyAccepted_.reset();
+    reply_.reset();
     kxcurl_->getHtml(mpubfun_->encodeURL(params, kService));
-    if (!replyAccepted_) return Outcome::NoReply;
-    return *replyAccepted_ ? Outcome::Accepted : Outcome::Refused;
+    if (!reply_) return Outcome::NoReply;
+    return ReplyJson::textOrEmpty(*reply_, "message") == kSuccess ? Outcome::Accepted : Outcome::Refused;
 }
 
-void AddressFormViewController::mcallback(const std::string& reply) {
-    ReplyJson::Json object = ReplyJson::parse(reply);
-    replyAccepted_ = ReplyJson::textOrEmpty(object, "message") == kSuccess;
+void AddressFormViewController::mcallback(const std::string& reply) { reply_ = ReplyJson::parse(reply); }
+
+bool& AddressFormViewController::bookUnknown() {
+    static bool unknown = false;
+    return unknown;
+}
+
+void AddressFormViewController::reloadBook() {
+    bool reloaded = false;
+    // Without a network the client would add its own alert to the screen's; not asking says enough.
+    if (kxcurl_->connectedToNetwork()) {
+        opType_ = "query";
+        request_->customer = customer_;
+        request_->opType = "query";
+        request_->phoneKey = pkey_;
+        request_->addressBooks = nullptr;
+        std::string json = mpubfun_->stringFormObject(*request_);
+        reply_.reset();
+        if (!json.empty()) kxcurl_->getHtml(mpubfun_->encodeURL(json, kService));
+        const ReplyJson::Json* data = reply_ ? plat::Json::member(*reply_, "data") : nullptr;
+        // Only a list that the server gave as such is its book; anything else tells nothing.
+        if (data != nullptr && data->is_array() && ReplyJson::textOrEmpty(*reply_, "message") == kSuccess) {
+            reloaded = SenderAddressTable::replaceCustomer(customer_, SenderAddressTable::fromServer(*data));
+        }
+    }
+    if (!reloaded) (void)SenderAddressTable::removeCustomer(customer_);
+    bookUnknown() = !reloaded;
+}
+
+bool AddressFormViewController::bookKnown() {
+    if (bookUnknown()) reloadBook();
+    return !bookUnknown();
 }
 
 void AddressFormViewController::showAlert(std::string message) {

@@ -4,21 +4,24 @@
 // of a save and the requests of the service "SenderAddressBook", each carrying one address.
 //
 // A save runs to its end inside one tap: each request's reply arrives before the send returns, so the
-// save reads the outcome and goes on, or stops and puts the local table back as it was.
+// save reads the outcome and goes on, or stops. A write that the server refused, or whose reply never
+// came, may have left the server with anything between the old book and the new one, so the local
+// book is then taken from the server again.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "shell/LocateMe.h"
 #include "parcel/SenderAddressTable.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "service/AddressBook.h"
 #include "service/SenderAddressBookReq.h"
 #include "shell/CurViewController.h"
+#include "shell/LocateMe.h"
 #include "shell/PassValueDelegate.h"
+#include "shell/ReplyJson.h"
 
 class AddressFormViewController : public CurViewController, public PassValueDelegate {
   public:
@@ -29,6 +32,7 @@ class AddressFormViewController : public CurViewController, public PassValueDele
     AddressFormViewController();
 
     void back();
+    void didLeaveScreenStack() override { locateMe_.stop(); }
     void doBegin(plat::Control& sender);
     void passValue(const std::string& value) override;
     void chooseArea(plat::Control& sender);
@@ -67,6 +71,13 @@ class AddressFormViewController : public CurViewController, public PassValueDele
     AddressBook fieldsAddress() const;
     // Sends one address with the operation; state names the request for the reply.
     Outcome send(const std::string& state, const std::string& operation, const AddressBook& address);
+    // After a write that was sent and not accepted: the customer's local rows become the server's book.
+    // When the server cannot be asked, the customer's rows are emptied, so that the list asks for them
+    // on its next appearance, and every save asks for them before it reads the book.
+    void reloadBook();
+    // Whether a save may read the local book: after an emptying for want of the server, only once the
+    // server has been asked.
+    bool bookKnown();
     // An empty-titled alert with the button "OK".
     static void showAlert(std::string message);
     void popToList();
@@ -91,5 +102,8 @@ class AddressFormViewController : public CurViewController, public PassValueDele
     LocateMe locateMe_;
 
   private:
-    std::optional<bool> replyAccepted_;
+    // Shared by every form: set while the customer's rows were emptied and not yet taken again.
+    static bool& bookUnknown();
+
+    std::optional<ReplyJson::Json> reply_;
 };

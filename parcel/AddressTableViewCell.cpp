@@ -5,7 +5,7 @@
 PLAT_REGISTER_CLASS(AddressTableViewCell)
 
 AddressTableViewCell::AddressTableViewCell()
-    : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+    : FittedTableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
     bindOutlet("name", name_);
     bindOutlet("tel", tel_);
     bindOutlet("address", address_);

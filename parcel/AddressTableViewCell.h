@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "shell/FittedTableViewCell.h"
 
-class AddressTableViewCell : public plat::TableViewCell {
+class AddressTableViewCell : public FittedTableViewCell {
   public:
     static constexpr char kIdentifier[] = "AddressTableViewCell";
 

@@ -1,5 +1,7 @@
 #include "parcel/AddressViewController.h"
 
+#include <algorithm>
+
 #include "account/LoginState.h"
 #include "parcel/AddAddressViewController.h"
 #include "parcel/AddressTableViewCell.h"
@@ -52,7 +54,7 @@ void AddressViewController::getData() {
 
 void AddressViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
-    const std::vector<const plat::Json::Value*> addresses = ReplyJson::objectRowsLastFirst(object, "data");
+    std::vector<SenderAddressRow> addresses = SenderAddressTable::fromServer(plat::Json::rows(object, "data"));
     if (addresses.empty()) {
         std::make_shared<plat::AlertView>("", "暂无数据!", nullptr, "OK")->show();
         return;
@@ -61,14 +63,9 @@ void AddressViewController::mcallback(const std::string& reply) {
     findAll();
 }
 
-void AddressViewController::insert(const std::vector<const plat::Json::Value*>& addresses) {
-    for (const plat::Json::Value* address : addresses) {
-        auto field = [&](const char* name) { return ReplyJson::textOrEmpty(*address, name); };
-        // A failed insert is not reported: the row is simply missing at the next read.
-        (void)SenderAddressTable::insert(
-            {field("linkMan"), field("tel"), field("province") + " " + field("city") + " " + field("county"),
-             field("address"), field("flag"), field("id"), field("addressType"), field("customer")});
-    }
+void AddressViewController::insert(const std::vector<SenderAddressRow>& addresses) {
+    // A failed insert is not reported: the row is simply missing at the next read.
+    for (const SenderAddressRow& address : addresses) (void)SenderAddressTable::insert(address);
 }
 
 std::shared_ptr<plat::TableViewCell> AddressViewController::cellForRowAtIndexPath(

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "parcel/SenderAddressTable.h"
-#include "platform/foundation/Json.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
 #include "service/SenderAddressBookReq.h"
@@ -45,7 +44,7 @@ class AddressViewController : public CurViewController,
     // Reads the local rows into the list; answers whether there were any.
     bool findAll();
     // Stores the addresses of a reply, in the order given.
-    static void insert(const std::vector<const plat::Json::Value*>& addresses);
+    static void insert(const std::vector<SenderAddressRow>& addresses);
 
     std::string customer_;
     std::string pkey_;

@@ -6,9 +6,9 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "shell/FittedTableViewCell.h"
 
-class BillDetailTableViewCell : public plat::TableViewCell {
+class BillDetailTableViewCell : public FittedTableViewCell {
   public:
     static constexpr char kIdentifier[] = "BillDetailTableViewCell";
 

@@ -4,7 +4,7 @@
 
 PLAT_REGISTER_CLASS(MTTableViewCell)
 
-MTTableViewCell::MTTableViewCell() : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+MTTableViewCell::MTTableViewCell() : FittedTableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
     bindOutlet("pic", pic_);
     bindOutlet("title", title_);
     bindOutlet("detail", detail_);

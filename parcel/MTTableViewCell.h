@@ -6,9 +6,9 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "shell/FittedTableViewCell.h"
 
-class MTTableViewCell : public plat::TableViewCell {
+class MTTableViewCell : public FittedTableViewCell {
   public:
     static constexpr char kIdentifier[] = "MTTableViewCell";
 

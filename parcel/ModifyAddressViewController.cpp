@@ -5,6 +5,10 @@
 
 PLAT_REGISTER_CLASS(ModifyAddressViewController)
 
+namespace {
+constexpr char kChangeFailed[] = "数据修改失败，请稍后再试!";
+}
+
 ModifyAddressViewController::ModifyAddressViewController() {
     bindOutlet("switchFlag", switchFlag_);
     bindAction("switchAddress:", [this](plat::Control& sender) { switchAddress(sender); });
@@ -45,6 +49,10 @@ void ModifyAddressViewController::switchAddress(plat::Control&) {
 void ModifyAddressViewController::onclick(plat::Control&) {
     readFields();
     if (!checkFields()) return;
+    if (!bookKnown()) {
+        showAlert(kChangeFailed);
+        return;
+    }
 
     if (SenderAddressTable::hasDuplicate(fieldsRow(), num_)) {
         showAlert("地址重复...");
@@ -58,12 +66,14 @@ void ModifyAddressViewController::onclick(plat::Control&) {
         Outcome outcome = send("upda", "upd", old);
         if (outcome != Outcome::Accepted) {
             // Going on would leave two defaults; the customer can save again.
-            if (outcome == Outcome::Refused) showAlert("地址修改失败，请稍后再试!");
+            if (outcome == Outcome::Refused) {
+                showAlert("地址修改失败，请稍后再试!");
+                reloadBook();
+            }
             return;
         }
         (void)SenderAddressTable::clearDefaults(customer_, type_, num_);
     }
-    std::optional<SenderAddressRow> before = SenderAddressTable::byNum(num_);
     // A failed update is not reported: the server still gets the change.
     (void)SenderAddressTable::update(fieldsRow());
 
@@ -74,9 +84,9 @@ void ModifyAddressViewController::onclick(plat::Control&) {
         popToList();
         return;
     }
-    // The server kept the old values, so the local book goes back to them.
-    if (before) (void)SenderAddressTable::update(*before);
-    if (outcome == Outcome::Refused) showAlert("数据修改失败，请稍后再试!");
+    if (outcome == Outcome::Refused) showAlert(kChangeFailed);
+    // The row holds the new values and the server may hold the old ones, with or without the flag.
+    reloadBook();
 }
 
 void ModifyAddressViewController::delClick() {
@@ -88,5 +98,7 @@ void ModifyAddressViewController::delClick() {
         popToList();
     } else if (outcome == Outcome::Refused) {
         showAlert("数据删除失败，请稍后再试!");
+        // A lost reply may hide a delete that the server did.
+        reloadBook();
     }
 }

@@ -165,8 +165,9 @@ void MyOrderViewController::mcallback(const std::string& reply) {
             findAll();
             return;
         }
-        const ReplyJson::Json& data = plat::Json::rows(object, "data");
-        orders_.assign(data.rbegin(), data.rend());
+        const std::vector<const ReplyJson::Json*> rows = ReplyJson::keyedRows(object, "data", "orderno");
+        orders_.clear();
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) orders_.push_back(**row);
         insert();
     }
 }
@@ -247,7 +248,16 @@ std::shared_ptr<plat::TableViewCell> MyOrderViewController::cellForRowAtIndexPat
         tableView.dequeueReusableCellWithIdentifier(AddressTableViewCell::kIdentifier));
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->name()) cell->name()->setText("订单号:" + itemText(item, "orderno"));
+    if (cell->name()) {
+        cell->name()->setText("订单号:" + itemText(item, "orderno"));
+        // The whole number needs the first line to the row's end; the telephone slot there stays empty
+        // in an order row.
+        if (cell->tel()) {
+            const plat::Rect frame = cell->name()->frame();
+            cell->name()->setFrame(
+                {frame.x(), frame.y(), cell->tel()->frame().maxX() - frame.x(), frame.height()});
+        }
+    }
     if (cell->status()) {
         cell->status()->setHidden(false);
         const std::string status = itemText(item, "status");

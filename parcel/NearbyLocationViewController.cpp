@@ -45,6 +45,12 @@ void NearbyLocationViewController::viewDidLoad() {
 
 void NearbyLocationViewController::back() { dismissViewControllerAnimated(true); }
 
+void NearbyLocationViewController::didLeaveScreenStack() {
+    // The map stops following the user; answers still on their way go with the search client.
+    if (mapView_) mapView_->setShowsUserLocation(false);
+    search_.reset();
+}
+
 void NearbyLocationViewController::didUpdateUserLocation(plat::MapView&,
                                                          const plat::UserLocation& userLocation,
                                                          bool updatingLocation) {

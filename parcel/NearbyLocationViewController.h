@@ -26,6 +26,7 @@ class NearbyLocationViewController : public plat::ViewController,
 
     void viewDidLoad() override;
     void back();
+    void didLeaveScreenStack() override;
 
     void didUpdateUserLocation(plat::MapView& mapView, const plat::UserLocation& userLocation,
                                bool updatingLocation) override;

@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "shell/ReplyJson.h"
+
 namespace {
 
 std::string columnText(const kxDB::Row& row, const std::string& column) {
@@ -25,6 +27,20 @@ SenderAddressRow SenderAddressRow::fromRow(const kxDB::Row& row) {
     return {columnText(row, "linkMan"), columnText(row, "tell"),    columnText(row, "area"),
             columnText(row, "detail"),  columnText(row, "flag"),    columnText(row, "num"),
             columnText(row, "type"),    columnText(row, "customer")};
+}
+
+std::vector<SenderAddressRow> SenderAddressTable::fromServer(const plat::Json::Value& data) {
+    std::vector<SenderAddressRow> out;
+    if (!data.is_array()) return out;
+    for (auto it = data.rbegin(); it != data.rend(); ++it) {
+        // A row the book cannot key (no object, no "id") is no address of the server's.
+        if (ReplyJson::textOrEmpty(*it, "id").empty()) continue;
+        auto field = [&](const char* name) { return ReplyJson::textOrEmpty(*it, name); };
+        out.push_back({field("linkMan"), field("tel"),
+                       field("province") + " " + field("city") + " " + field("county"), field("address"),
+                       field("flag"), field("id"), field("addressType"), field("customer")});
+    }
+    return out;
 }
 
 std::vector<SenderAddressRow> SenderAddressTable::ofCustomer(const std::string& customer) {
@@ -82,6 +98,31 @@ bool SenderAddressTable::update(const SenderAddressRow& row) {
 
 bool SenderAddressTable::remove(const std::string& num) {
     return kxDB::mkxDb().execBySql("delete from senderaddress where num = ?", {num});
+}
+
+bool SenderAddressTable::removeCustomer(const std::string& customer) {
+    return kxDB::mkxDb().execBySql("delete from senderaddress where customer = ?", {customer});
+}
+
+bool SenderAddressTable::replaceCustomer(const std::string& customer,
+                                         const std::vector<SenderAddressRow>& rows) {
+    if (!removeCustomer(customer)) return false;
+    if (rows.empty()) return true;
+    // One statement, so that the rows come in whole or not at all: a part of the book would never be
+    // asked for again, as the list asks only while the customer has no row.
+    std::string sql =
+        "insert into senderaddress (linkMan, tell, area, detail, flag, num, type, customer) values ";
+    std::vector<kxDB::Value> values;
+    for (const SenderAddressRow& row : rows) {
+        sql += values.empty() ? "(?, ?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?, ?)";
+        for (const std::string* value : {&row.linkMan, &row.tell, &row.area, &row.detail, &row.flag, &row.num,
+                                         &row.type, &row.customer}) {
+            values.emplace_back(*value);
+        }
+    }
+    if (kxDB::mkxDb().execBySql(sql, values)) return true;
+    (void)removeCustomer(customer);
+    return false;
 }
 
 bool SenderAddressTable::clearDefaults(const std::string& customer, const std::string& type,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Json.h"
 #include "service/kxDB.h"
 
 struct SenderAddressRow {
@@ -28,6 +29,10 @@ class SenderAddressTable {
     // The address type that the app's own screens write.
     static constexpr char kSenderType[] = "寄件人";
 
+    // The addresses of a "data" list of the server in the order the book stores them: the last one
+    // first. Elements that are not objects or have no "id" are left out; a missing field is "".
+    static std::vector<SenderAddressRow> fromServer(const plat::Json::Value& data);
+
     // Every address of the customer, defaults first.
     static std::vector<SenderAddressRow> ofCustomer(const std::string& customer);
     // The customer's addresses of the type with flag "1", in the table's order; none when the query
@@ -46,6 +51,9 @@ class SenderAddressTable {
     // Writes contact, phone, area, street and flag of the row with the row's num.
     static bool update(const SenderAddressRow& row);
     static bool remove(const std::string& num);
+    static bool removeCustomer(const std::string& customer);
+    // The customer's rows become these, in this order, or none at all when they cannot be written.
+    static bool replaceCustomer(const std::string& customer, const std::vector<SenderAddressRow>& rows);
     // Every default of the customer and type (other than the one with the id exceptNum, when given)
     // becomes "0".
     static bool clearDefaults(const std::string& customer, const std::string& type,

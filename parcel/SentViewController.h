@@ -35,6 +35,7 @@ class SentViewController : public CurViewController, public PassValueDelegate {
     void textFieldDidEndEditing(plat::TextField& textField) override;
     void mcallback(const std::string& reply) override;
     void back();
+    void didLeaveScreenStack() override { locateMe_.stop(); }
 
     const std::string& customer() const { return customer_; }
     const std::string& orderNO() const { return orderNO_; }

@@ -26,6 +26,7 @@ class SiteSearchViewController : public CurViewController,
     void viewDidLoad() override;
     // Closes the stack the screen is on, whether it was pushed over the tools menu or opened on its own.
     void back();
+    void didLeaveScreenStack() override { locateMe_.stop(); }
     // Every other begin of editing of the area field opens the area picker; in between the customer may
     // type. The turn is kept across all site-search screens of the run.
     void doBegin(plat::Control& sender);

@@ -9,12 +9,9 @@
 
 #include "server/ServerOptions.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace courier {
 
+class HttpListener;
 class CourierStore;
 class CourierServices;
 class MapService;
@@ -50,7 +47,9 @@ class CourierServer {
     std::unique_ptr<CourierStore> store_;
     std::unique_ptr<CourierServices> services_;
     std::unique_ptr<MapService> map_;
-    std::unique_ptr<httplib::Server> http_;
+    class Router;
+    std::unique_ptr<Router> router_;
+    std::unique_ptr<HttpListener> listener_;
     std::thread thread_;
     int port_ = -1;
 };

@@ -29,6 +29,33 @@ Json reply(const char* code, const char* message, Json data = "") {
     return r;
 }
 
+// The app's requests nest four levels; anything far deeper is refused before it is parsed, so no
+// reader of the value (the parser, a dump, the destructor) ever walks a deep tree.
+constexpr int kMaxParamsDepth = 64;
+
+// Counts brackets outside strings without recursing; the parser judges everything else.
+bool nestsDeeperThan(std::string_view json, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 Json success(Json data = "") { return reply("1000", "成功", std::move(data)); }
 Json badParams(const char* message = "参数错误") { return reply("8002", message); }
 
@@ -166,6 +193,7 @@ ApiReply CourierServices::handle(std::string_view target) {
     if (!sameText(query->at("digest"), requestDigest(params, settings_.appCode, settings_.digestSecret))) {
         return refuse(403, "9001", "签名校验失败");
     }
+    if (nestsDeeperThan(params, kMaxParamsDepth)) return refuse(400, "9002", "请求格式错误");
     In parsed = In::parse(params, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return refuse(400, "9002", "请求格式错误");
 

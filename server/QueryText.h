@@ -10,6 +10,9 @@
 
 namespace courier {
 
+// The value of a hexadecimal digit, or -1.
+int hexValue(char c);
+
 // Percent-decodes text; nullopt for a "%" not followed by two hexadecimal digits.
 std::optional<std::string> percentDecode(std::string_view text);
 

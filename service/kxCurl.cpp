@@ -7,6 +7,7 @@
 
 #include "platform/foundation/AlertSink.h"
 #include "platform/foundation/CookieStore.h"
+#include "platform/foundation/HttpBody.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Utf8.h"
@@ -16,11 +17,6 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 15;
 // A transfer slower than one byte a second for this long has stalled.
 constexpr long kStallSeconds = 30;
-
-std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* holder) {
-    static_cast<std::string*>(holder)->append(data, size * count);
-    return size * count;
-}
 
 // The Cookie header: the store's cookies for the URL whose path is "/" or exactly the URL's own path.
 std::string cookieHeader(const std::string& url) {
@@ -49,7 +45,7 @@ kxCurl::kxCurl() {
     curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_USERAGENT, curl_version());
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, plat::HttpBody::collect);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &astr_);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);

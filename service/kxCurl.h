@@ -10,7 +10,8 @@
 
 class kxCurl {
   public:
-    // Stands in for the reply of any transfer that failed or brought no text.
+    // Stands in for the reply of any transfer that failed, brought no text, or brought a body past
+    // plat::HttpBody::kMaxBytes (the transfer stops there).
     static constexpr char kFailureReply[] = R"({"message":"","code":"0"})";
 
     static kxCurl& mkxCurl();

@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/AreaCell.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(ChooseAreaViewController)
 
@@ -47,6 +48,7 @@ ChooseAreaViewController::ChooseAreaViewController() {
 }
 
 void ChooseAreaViewController::viewDidLoad() {
+    ScreenWidth::fit(*view());
     arealist_.clear();
     ilay_ = kMainlandProvinces;
     mkxDB_ = &kxDB::mkxDb();

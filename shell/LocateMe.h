@@ -4,8 +4,9 @@
 // a street that the form puts into its fields.
 //
 // The session itself is a LocateMeSession over the map and place-search kits; tests install an engine
-// of their own with setEngine. A screen keeps one LocateMe as a member, so the running session ends
-// when the screen goes away; each start() replaces the session before it.
+// of their own with setEngine. A screen keeps one LocateMe as a member and stops it when the screen
+// leaves the screen stack (the screen object itself may live on); each start() replaces the session
+// before it.
 
 #include <functional>
 #include <memory>

@@ -12,6 +12,15 @@ std::string ReplyJson::textOrEmpty(const Json& object, const std::string& key) {
     return plat::Json::text(object, key).value_or("");
 }
 
+std::vector<const ReplyJson::Json*> ReplyJson::keyedRows(const Json& object, const std::string& listKey,
+                                                         const std::string& rowKey) {
+    std::vector<const Json*> rows;
+    for (const Json& row : plat::Json::rows(object, listKey)) {
+        if (!plat::Json::text(row, rowKey).value_or("").empty()) rows.push_back(&row);
+    }
+    return rows;
+}
+
 const ReplyJson::Json* ReplyJson::object(const Json& object, const std::string& key) {
     const Json* value = plat::Json::member(object, key);
     return value != nullptr && value->is_object() ? value : nullptr;

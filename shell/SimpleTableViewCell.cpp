@@ -5,7 +5,7 @@
 PLAT_REGISTER_CLASS(SimpleTableViewCell)
 
 SimpleTableViewCell::SimpleTableViewCell()
-    : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+    : FittedTableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
     bindOutlet("name", name_);
     bindOutlet("time", time_);
 }

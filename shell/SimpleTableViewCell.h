@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "shell/FittedTableViewCell.h"
 
-class SimpleTableViewCell : public plat::TableViewCell {
+class SimpleTableViewCell : public FittedTableViewCell {
   public:
     static constexpr char kIdentifier[] = "SimpleTableViewCell";
 

@@ -5,7 +5,7 @@
 PLAT_REGISTER_CLASS(SiteDetailTableViewCell)
 
 SiteDetailTableViewCell::SiteDetailTableViewCell()
-    : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+    : FittedTableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
     bindOutlet("title", title_);
     bindOutlet("value", value_);
 }

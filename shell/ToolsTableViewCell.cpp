@@ -5,7 +5,7 @@
 PLAT_REGISTER_CLASS(ToolsTableViewCell)
 
 ToolsTableViewCell::ToolsTableViewCell()
-    : plat::TableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
+    : FittedTableViewCell(plat::TableViewCellStyle::Default, kIdentifier) {
     bindOutlet("name", name_);
     bindOutlet("imageName", imageName_);
 }

@@ -6,9 +6,9 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "shell/FittedTableViewCell.h"
 
-class ToolsTableViewCell : public plat::TableViewCell {
+class ToolsTableViewCell : public FittedTableViewCell {
   public:
     static constexpr char kIdentifier[] = "ToolsTableViewCell";
 

@@ -1,6 +1,7 @@
 #include "shell/UIGridViewCell.h"
 
 #include "platform/ui/Nib.h"
+#include "shell/ScreenWidth.h"
 
 UIGridViewCell::UIGridViewCell() : UIGridViewCell(plat::Rect{}) {}
 
@@ -21,6 +22,8 @@ void UIGridViewCell::loadContent(const std::string& nibName) {
     if (!nib) return;
     nib->instantiate(this);
     if (!view_) return;
+    // The file is laid out for one column width; the grid's columns follow the screen.
+    ScreenWidth::widenRow(*view_, frame().width());
     view_->setFrame(frame());
     addSubview(view_);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/UrlOpener.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/map/LocationSource.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -35,6 +35,7 @@ namespace {
 // {"cmd":"fix","lat":..,"lng":..}: the location source reports a fix there; the work it starts (the
 // screens' searches and their answers) has run by the reply. "views": the map views that heard it.
 void addMapCommands(plat::AutomationDriver& driver) {
+    constexpr double kMapWorkLimitSeconds = 25;
     driver.addCommand("fix", [](plat::AutomationDriver&, const nlohmann::json& request) {
         const auto lat = request.find("lat");
         const auto lng = request.find("lng");
@@ -49,7 +50,8 @@ void addMapCommands(plat::AutomationDriver& driver) {
         auto& source = plat::LocationSource::shared();
         const std::size_t views = source.liveViewCount();
         source.feed(latitude, longitude);
-        plat::RunLoop::main().drain();
+        // The searches run on worker threads; a little over their own time limit bounds the wait.
+        plat::WorkerPool::shared().drainMainLoopUntilIdle(kMapWorkLimitSeconds);
         nlohmann::ordered_json reply;
         reply["views"] = views;
         return plat::AutomationResult::success(reply);

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "bench/ServeUntilExit.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -31,8 +31,7 @@ namespace {
 constexpr char kApiPath[] = "/qelk-server/api/customerAppApi.do";
 constexpr char kReply[] = R"({"code":"1000","message":"成功","data":[]})";
 
-// One loopback server for the whole run. It closes each connection after one request: on a kept-alive
-// connection this server polls for the next request in 10 ms steps, which would swamp what is measured.
+// One loopback server for the whole run.
 class LoopbackServer {
   public:
     static LoopbackServer& shared() {
@@ -46,14 +45,10 @@ class LoopbackServer {
         server_.Post(kApiPath, [](const httplib::Request&, httplib::Response& response) {
             response.set_content(kReply, "application/json");
         });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        thread_.detach();
+        port_ = bench_support::serveUntilExit(server_);
     }
     httplib::Server server_;
     int port_ = 0;
-    std::thread thread_;
 };
 
 // A temporary folder removed when the run ends.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/HttpBody.h"
 #include "platform/foundation/Utf8.h"
 
 namespace plat {
@@ -21,11 +22,6 @@ std::atomic<long> totalMs{kTotalMs};
 struct EasyCloser {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
-
-size_t collect(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
 
 void initialiseOnce() {
     static std::once_flag once;
@@ -53,7 +49,7 @@ std::optional<std::string> HttpGet::text(std::string_view url) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectMs.load());
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalMs.load());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, HttpBody::collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     if (curl_easy_perform(h) != CURLE_OK) return std::nullopt;
     long status = 0;

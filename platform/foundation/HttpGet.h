@@ -1,7 +1,8 @@
 #pragma once
 // A blocking HTTP GET of a text (the store's version lookup). The caller waits for the answer, so the
 // wait is bounded: 10 s to connect and 20 s for the whole transfer. Certificates and host names are
-// checked for https. Neither the address nor the body is ever logged.
+// checked for https. Neither the address nor the body is ever logged; a body past HttpBody::kMaxBytes
+// is a failure.
 
 #include <optional>
 #include <string>

@@ -6,6 +6,7 @@
 #include "platform/foundation/HttpGet.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/map/MapServices.h"
 
 namespace plat {
@@ -41,26 +42,37 @@ std::string SearchClient::query(const char* path, Coordinate at, int radius, boo
     return url;
 }
 
+void SearchClient::fetch(std::string url, std::function<Answer(const std::optional<std::string>&)> read) {
+    WorkerPool::shared().run(
+        [this, life = std::weak_ptr<char>(life_), url = std::move(url), read = std::move(read)] {
+            Answer answer = read(HttpGet::text(url));
+            // `this` is used only on the main thread, where the client is destroyed too.
+            RunLoop::main().post([this, life, answer = std::move(answer)] {
+                if (life.expired()) return;
+                auto hold = delegate_.keepAlive();
+                if (SearchClientDelegate* d = delegate_.get()) answer(*this, *d);
+            });
+        });
+}
+
 void SearchClient::reverseGeocode(const ReGeocodeRequest& request) {
-    const auto reply =
-        HttpGet::text(query("/regeocode", request.location, request.radius, request.requireExtension));
-    std::optional<ReGeocode> address = reply ? readReGeocode(*reply) : std::nullopt;
-    RunLoop::main().post([this, life = std::weak_ptr<char>(life_), request, address] {
-        if (life.expired()) return;
-        auto hold = delegate_.keepAlive();
-        if (SearchClientDelegate* d = delegate_.get()) d->onReGeocodeSearchDone(*this, request, address);
-    });
+    fetch(query("/regeocode", request.location, request.radius, request.requireExtension),
+          [request](const std::optional<std::string>& reply) -> Answer {
+              std::optional<ReGeocode> address = reply ? readReGeocode(*reply) : std::nullopt;
+              return [request, address](SearchClient& client, SearchClientDelegate& delegate) {
+                  delegate.onReGeocodeSearchDone(client, request, address);
+              };
+          });
 }
 
 void SearchClient::placeAround(const PlaceAroundRequest& request) {
     std::string url = query("/search", request.location, request.radius, request.requireExtension);
     if (!request.keywords.empty()) url += "&keyword=" + Digest::percentEscapeUnreserved(request.keywords);
-    const auto reply = HttpGet::text(url);
-    std::vector<Place> places = reply ? readPlaces(*reply) : std::vector<Place>();
-    RunLoop::main().post([this, life = std::weak_ptr<char>(life_), request, places = std::move(places)] {
-        if (life.expired()) return;
-        auto hold = delegate_.keepAlive();
-        if (SearchClientDelegate* d = delegate_.get()) d->onPlaceSearchDone(*this, request, places);
+    fetch(std::move(url), [request](const std::optional<std::string>& reply) -> Answer {
+        std::vector<Place> places = reply ? readPlaces(*reply) : std::vector<Place>();
+        return [request, places = std::move(places)](SearchClient& client, SearchClientDelegate& delegate) {
+            delegate.onPlaceSearchDone(client, request, places);
+        };
     });
 }
 

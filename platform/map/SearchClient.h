@@ -4,9 +4,12 @@
 //   GET <url>/regeocode?key=K&lat=..&lng=..&radius=..[&extensions=all]
 //   GET <url>/search?key=K&lat=..&lng=..&keyword=..&radius=..[&extensions=all]
 //
-// The transfer runs when the search is asked for (bounded by HttpGet's time limits); the answer reaches
-// the delegate on a later turn of the main run loop, and only while this client and its delegate exist.
+// The transfer runs on a worker thread (WorkerPool), so a slow map service never holds the main thread;
+// its time limits are HttpGet's. The answer reaches the delegate on a later turn of the main run loop,
+// and only while this client and its delegate exist: letting go of the client drops the answers of the
+// searches still on their way.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +38,10 @@ class SearchClient : public Object {
     static std::vector<Place> readPlaces(const std::string& reply);
 
   private:
+    using Answer = std::function<void(SearchClient& client, SearchClientDelegate& delegate)>;
+    // Fetches url on a worker and reads the reply there with read, whose answer is then called on the
+    // main loop if this client and its delegate are still there.
+    void fetch(std::string url, std::function<Answer(const std::optional<std::string>& reply)> read);
     std::string query(const char* path, Coordinate at, int radius, bool extensions) const;
 
     std::string key_;

@@ -142,6 +142,7 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
             c->didMoveToParentViewController(this);
     for (auto& c : removed) {
         c->didMoveToParentViewController(nullptr);
+        c->leaveScreenStack();
         releaseLater(c);
     }
 }

@@ -189,6 +189,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
     }
     top->endAppearanceTransition();
     host->endAppearanceTransition();
+    for (auto& c : chain) c->leaveScreenStack();
     for (auto& c : chain) {
         auto next = std::move(c->presented_);
         releaseLater(std::move(c));
@@ -257,6 +258,12 @@ void ViewController::transitionFromChild(ViewController* from, ViewController* t
     if (swap) swap();
     if (from) from->endAppearanceTransition();
     if (to) to->endAppearanceTransition();
+}
+
+void ViewController::leaveScreenStack() {
+    auto self = weak_from_this().lock();
+    didLeaveScreenStack();
+    for (auto children = children_; auto& child : children) child->leaveScreenStack();
 }
 
 void ViewController::releaseLater(std::shared_ptr<ViewController> controller) {

@@ -54,6 +54,10 @@ class ViewController : public Object, public NibOwner {
     virtual void viewWillDisappear(bool animated) { (void)animated; }
     virtual void viewDidDisappear(bool animated) { (void)animated; }
     virtual void didReceiveMemoryWarning() {}
+    // The screen has been taken off the screen stack: popped from its navigation stack, or closed with
+    // the presented stack it was in (a container's children hear it too). The object may live on for
+    // a while (whoever still holds it), so work that must end with the screen stops here.
+    virtual void didLeaveScreenStack() {}
     virtual void viewDidUnload() {}
     virtual bool shouldAutorotate() { return true; }
     virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) {
@@ -121,6 +125,8 @@ class ViewController : public Object, public NibOwner {
     // The window showing the presentation chain this root container belongs to.
     Window* hostWindow();
     static void releaseLater(std::shared_ptr<ViewController> controller);
+    // Tells the screen and its children, depth first, that they left the stack.
+    void leaveScreenStack();
 
     std::string nibName_;
     bool nibNameGiven_ = false;

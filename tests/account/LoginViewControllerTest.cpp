@@ -56,6 +56,7 @@ TEST(LoginScreen, SendsTheNumberUnchangedAsCustomerAndMobile) {
 
 // Replies the real server does not send: what is stored, and what the customer is told.
 TEST(LoginScreen, ReadsEachKindOfReply) {
+    constexpr const char* kFailed = "登录失败，请稍后再试！";
     struct Case {
         const char* reply;
         bool closes;
@@ -68,11 +69,13 @@ TEST(LoginScreen, ReadsEachKindOfReply) {
         {R"({"code":1000,"data":{"customer":42,"userName":"n"}})", true, "42", "n", nullptr},
         {R"({"code":"1000","message":"没有账号"})", false, "", "", "没有账号"},
         {R"({"code":"1000","message":"m","data":{"mobile":"m1"}})", false, "", "", "m"},
-        {R"({"code":"1000","data":{"customer":""}})", false, "", "", ""},
+        {R"({"code":"1000","data":{"customer":""}})", false, "", "", kFailed},
         {R"({"code":"8003","message":"手机号码或密码错误","data":{"customer":"c1"}})", false, "", "",
          "手机号码或密码错误"},
-        {R"({"message":"","code":"0"})", false, "", "", ""},
-        {"<html>busy</html>", false, "", "", ""},
+        {R"({"code":"8003"})", false, "", "", kFailed},
+        {R"({"code":"8003","message":""})", false, "", "", kFailed},
+        {R"({"message":"","code":"0"})", false, "", "", kFailed},
+        {"<html>busy</html>", false, "", "", kFailed},
     };
     for (const Case& c : cases) {
         CannedServer server(c.reply);

@@ -78,13 +78,16 @@ TEST(ForgottenPassword, ReadsEachKindOfReplyToTheAccountTest) {
         const char* alert;  // nullptr: none
     } cases[] = {
         {R"({"code":"1000","message":"成功"})", 1, false, "该号码未注册，请先注册！"},
-        {R"({"message":"成功"})", 1, false, "该号码未注册，请先注册！"},
         {R"({"code":"8005","message":"成功"})", 2, true, nullptr},
         // The SMS request fails, but the countdown has started and runs on.
         {R"({"code":"8005","message":"频繁"})", 2, true, "获取验证码失败，请重新获取！"},
-        // No answer from the server says nothing about the number.
+        // No answer from the server says nothing about the number: only a textual code answers.
         {kxCurl::kFailureReply, 1, false, "获取验证码失败，请重新获取！"},
         {"not json", 1, false, "获取验证码失败，请重新获取！"},
+        {R"({"message":"成功"})", 1, false, "获取验证码失败，请重新获取！"},
+        {R"({"code":8005,"message":"成功"})", 1, false, "获取验证码失败，请重新获取！"},
+        {R"({"code":8003,"message":"成功"})", 1, false, "获取验证码失败，请重新获取！"},
+        {R"({"error":"Internal Server Error","status":500})", 1, false, "获取验证码失败，请重新获取！"},
     };
     for (const Case& c : cases) {
         CannedServer server(c.reply);

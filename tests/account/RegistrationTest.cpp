@@ -132,13 +132,16 @@ TEST(Registration, ReadsEachKindOfReply) {
     } cases[] = {
         {R"({"code":"1000","message":"成功"})", 1, "该用户已经存在!"},
         {R"({"code":"8005","message":"成功"})", 1, "该用户已经存在!"},
-        {R"({"message":"成功"})", 1, "该用户已经存在!"},
-        {R"({"code":8004,"message":"成功"})", 2, "注册成功，正在跳转登录页面..."},
         {R"({"code":"8004","message":"失败"})", 2, "注册失败！"},
         {R"({"code":"8004"})", 2, "注册失败！"},
-        // No answer from the server says nothing about the number.
+        // No answer from the server says nothing about the number: only a textual code answers.
         {kxCurl::kFailureReply, 1, "注册失败！"},
         {"<html>busy</html>", 1, "注册失败！"},
+        {R"({"message":"成功"})", 1, "注册失败！"},
+        {R"({"code":8004,"message":"成功"})", 1, "注册失败！"},
+        {R"({"code":8003,"message":"成功"})", 1, "注册失败！"},
+        {R"({"code":null,"message":"成功"})", 1, "注册失败！"},
+        {R"({"error":"Internal Server Error","status":500})", 1, "注册失败！"},
     };
     for (const Case& c : cases) {
         CannedServer server(c.reply);

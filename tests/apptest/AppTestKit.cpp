@@ -6,6 +6,7 @@
 #include "BuildSettings.h"
 #include "account/StoreSettings.h"
 #include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/map/MapServices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -51,6 +52,13 @@ CourierServerFixture::CourierServerFixture(std::function<std::int64_t()> clock, 
         std::lock_guard lock(mutex_);
         log_.emplace_back(line);
     };
+    options.apiFault = [this] {
+        std::lock_guard lock(mutex_);
+        if (faults_.empty()) return courier::ApiFault::None;
+        courier::ApiFault fault = faults_.front();
+        faults_.erase(faults_.begin());
+        return fault;
+    };
     std::string error;
     server_ = courier::CourierServer::create(options, &error);
     if (!server_ || server_->bind() < 0) {
@@ -73,6 +81,11 @@ std::string CourierServerFixture::baseUrl() const { return server_ ? server_->ba
 std::vector<std::string> CourierServerFixture::logLines() const {
     std::lock_guard lock(mutex_);
     return log_;
+}
+
+void CourierServerFixture::faultNextCalls(std::vector<courier::ApiFault> faults) {
+    std::lock_guard lock(mutex_);
+    faults_ = std::move(faults);
 }
 
 std::string CourierServerFixture::smsCode(const std::string& mobile) const {
@@ -163,6 +176,12 @@ AppSession::AppSession(plat::Size screen) : harness_(harnessOptions(screen)) {
 }
 
 AppSession::~AppSession() { plat::CredentialStore::shared().remove("password"); }
+
+void AppSession::settle() {
+    harness_.advance(0);
+    EXPECT_TRUE(plat::WorkerPool::shared().drainMainLoopUntilIdle(30)) << "work on a worker did not end";
+    harness_.advance(0);
+}
 
 plat::NavigationController* AppSession::topStack() const {
     return dynamic_cast<plat::NavigationController*>(harness_.topScreen());

@@ -13,6 +13,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/Harness.h"
+#include "server/ServerOptions.h"
 
 namespace courier {
 class CourierServer;
@@ -43,6 +44,8 @@ class CourierServerFixture {
     std::size_t requestCount() const { return logLines().size(); }
     // The last SMS code the server wrote to its log for the number, "" when none.
     std::string smsCode(const std::string& mobile) const;
+    // The next calls of the courier API meet these faults, one each in order; later calls none.
+    void faultNextCalls(std::vector<courier::ApiFault> faults);
 
   private:
     CourierServerFixture(std::function<std::int64_t()> clock, std::string storeVersion);
@@ -50,6 +53,7 @@ class CourierServerFixture {
     std::unique_ptr<courier::CourierServer> server_;
     mutable std::mutex mutex_;
     std::vector<std::string> log_;
+    std::vector<courier::ApiFault> faults_;
 };
 
 class CannedServer {
@@ -89,6 +93,9 @@ class AppSession {
 
     plat::uitest::Harness& harness() { return harness_; }
     plat::uitest::Harness* operator->() { return &harness_; }
+    // Runs the posted work, waits for what it set off on worker threads (map searches) and runs what
+    // they handed back.
+    void settle();
 
     // The title on the bar of the top screen of the presented stack ("" when none).
     std::string topTitle() const;

@@ -27,6 +27,8 @@ std::pair<int, int> loopbackSocket() {
     return {fd, ntohs(address.sin_port)};
 }
 
+constexpr std::size_t kLimit = 8 * 1024 * 1024;
+
 // A loopback server on an ephemeral port, serving for the life of the fixture.
 class HttpGetTest : public ::testing::Test {
   protected:
@@ -46,6 +48,12 @@ class HttpGetTest : public ::testing::Test {
         });
         server_.Get("/latin1", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("caf\xe9", "text/plain");
+        });
+        server_.Get("/limit", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(kLimit, 'a'), "text/plain");
+        });
+        server_.Get("/over", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(kLimit + 1, 'a'), "text/plain");
         });
         server_.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/lookup?id=moved");
@@ -97,6 +105,11 @@ TEST_F(HttpGetTest, EveryFailureGivesNoText) {
         EXPECT_EQ(HttpGet::text(failing), std::nullopt) << failing;
     }
     EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(HttpGetTest, ABodyPastEightMegabytesGivesNoText) {
+    EXPECT_EQ(HttpGet::text(url("/limit")).value_or("").size(), kLimit);
+    EXPECT_EQ(HttpGet::text(url("/over")), std::nullopt);
 }
 
 TEST_F(HttpGetTest, AServerThatNeverAnswersTimesOut) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Json.h"
-
 #include <string>
+
+#include "platform/foundation/Json.h"
 
 namespace plat {
 namespace {

@@ -53,7 +53,7 @@ class LoginTarget : public ScreenTarget<LoginViewController> {
         require(alerts.size() == 1, "a refused login showed " + shown(alerts));
         const std::string message = reply.textOr("message");
         const std::string expected = message.empty() ? "登录失败，请稍后再试！" : message;
-        if (!accepted && kCheckMendedReadings) require(alerts[0] == expected, "a refused login showed " + shown(alerts) + ", not [" + expected + "]");
+        if (!accepted) require(alerts[0] == expected, "a refused login showed " + shown(alerts) + ", not [" + expected + "]");
     }
 };
 
@@ -80,7 +80,7 @@ class RegisterTarget : public ScreenTarget<RegisterViewController> {
         }
         require(!pushed, "a failed registration opened another screen");
         if (alerts[0] == "该用户已经存在!") {
-            require(reply.text("code").has_value() || !kCheckMendedReadings,
+            require(reply.text("code").has_value(),
                     "a reply without a code was read as an existing account");
             return;
         }
@@ -112,7 +112,7 @@ class ForgetTarget : public ScreenTarget<ForgetViewController> {
             }
         } else if (!alerts.empty() && alerts[0] == "该号码未注册，请先注册！") {
             require(alerts.size() == 1, "the account query showed " + shown(alerts));
-            require(reply.text("code").has_value() || !kCheckMendedReadings,
+            require(reply.text("code").has_value(),
                     "a reply without a code was read as no account");
         } else {
             onlyAlert(alerts, "获取验证码失败，请重新获取！");

@@ -21,11 +21,6 @@
 
 namespace fuzz {
 
-// Checks of readings that are being mended in the screens at this time (an account reply without a
-// code or a message, order rows that are not objects, replies nested past any sane depth): switched
-// on once the mended screens are in.
-inline constexpr bool kCheckMendedReadings = false;
-
 // One fuzz target: runs one reply through a screen (or a reader) and checks what it left.
 class Target {
   public:

@@ -147,7 +147,7 @@ void Mutator::splice(std::string& text) {
 }
 
 void Mutator::nestDeep(std::string& text) {
-    const std::size_t levels = kCheckMendedReadings && chance(256) ? kExtremeNesting / 2 + below(kExtremeNesting / 2)
+    const std::size_t levels = chance(256) ? kExtremeNesting / 2 + below(kExtremeNesting / 2)
                                           : 1 + below(kModerateNesting);
     const bool objects = chance(2);
     std::string open;

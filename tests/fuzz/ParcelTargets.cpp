@@ -51,11 +51,12 @@ class AddressListTarget : public ScreenTarget<AddressViewController> {
         std::vector<const Reply::Json*> expected;
         const auto rows = reply.rows();
         for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            if ((*it)->is_object()) expected.push_back(*it);
+            // The book keys its rows by the server's id: a row without one is no address.
+            if ((*it)->is_object() && !field(**it, "id").empty()) expected.push_back(*it);
         }
         require(stored.size() == expected.size(),
                 "stored " + std::to_string(stored.size()) + " addresses for " + std::to_string(expected.size()) +
-                    " address objects in the reply");
+                    " keyed address objects in the reply");
         for (std::size_t i = 0; i < stored.size(); ++i) {
             const Reply::Json& row = *expected[i];
             require(stored[i].at("linkMan") == field(row, "linkMan") && stored[i].at("num") == field(row, "id") &&
@@ -250,7 +251,7 @@ class OrdersTarget : public ScreenTarget<MyOrderViewController> {
         if (!world_.databaseChanged()) return;
         const Rows orders = world_.rows("select * from orderlist");
         require(accepted, "orders were stored for a reply that does not accept the query");
-        require(orders.size() <= 1 + objectRows(reply) || !kCheckMendedReadings,
+        require(orders.size() <= 1 + objectRows(reply),
                 "stored " + std::to_string(orders.size() - 1) + " orders for " + std::to_string(objectRows(reply)) +
                     " order objects");
         restore();

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/map/LocationManager.h"
 #include "platform/map/LocationSource.h"
 #include "platform/map/MapServices.h"
@@ -17,6 +18,7 @@
 #include "platform/map/PointAnnotation.h"
 #include "platform/map/SearchClient.h"
 #include "server/CourierServer.h"
+#include "tests/apptest/HeldMapService.h"
 
 namespace {
 
@@ -52,6 +54,9 @@ class MapKitTest : public ::testing::Test {
         server_->start();
         plat::MapServices::setServiceUrl(server_->baseUrl() + "/map");
     }
+
+    // Runs the posted work and, once the searches on worker threads have ended, their answers.
+    static void settle() { EXPECT_TRUE(plat::WorkerPool::shared().drainMainLoopUntilIdle(30)); }
 
     std::unique_ptr<courier::CourierServer> server_;
 };
@@ -94,7 +99,7 @@ TEST_F(MapKitTest, ReverseGeocodeAndPlaceSearchOverHttp) {
     // Answers come on a later turn of the main loop, never inside the call.
     EXPECT_TRUE(recorder->addresses.empty());
     EXPECT_TRUE(recorder->placeLists.empty());
-    plat::RunLoop::main().drain();
+    settle();
 
     ASSERT_EQ(recorder->addresses.size(), 1u);
     ASSERT_TRUE(recorder->addresses[0]);
@@ -136,7 +141,7 @@ TEST_F(MapKitTest, EveryFailureIsAnsweredAsNothingFound) {
         auto client = std::make_shared<plat::SearchClient>(c.key, recorder.get());
         client->reverseGeocode({c.at, 10000, true});
         client->placeAround({"鹭程快递", c.at, 20000, true});
-        plat::RunLoop::main().drain();
+        settle();
         ASSERT_EQ(recorder->addresses.size(), 1u) << c.what;
         EXPECT_FALSE(recorder->addresses[0]) << c.what;
         ASSERT_EQ(recorder->placeLists.size(), 1u) << c.what;
@@ -150,15 +155,47 @@ TEST_F(MapKitTest, AnswersReachOnlyAClientAndDelegateThatStillExist) {
     auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
     client->reverseGeocode({{22.54, 113.954}, 10000, true});
     client.reset();
-    plat::RunLoop::main().drain();
+    settle();
     EXPECT_TRUE(recorder->addresses.empty());
 
     auto gone = std::make_shared<Recorder>();
     client = std::make_shared<plat::SearchClient>(kKey, gone.get());
     client->reverseGeocode({{22.54, 113.954}, 10000, true});
     gone.reset();
-    plat::RunLoop::main().drain();  // the delegate left: nothing to call, nothing crashes
+    settle();  // the delegate left: nothing to call, nothing crashes
     EXPECT_EQ(client->delegate(), nullptr);
+}
+
+TEST_F(MapKitTest, ASlowMapServiceNeverHoldsTheMainThread) {
+    apptest::HeldMapService service;
+    plat::MapServices::setServiceUrl(service.url());
+    auto recorder = std::make_shared<Recorder>();
+    auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+    auto dropped = std::make_shared<Recorder>();
+    auto droppedClient = std::make_shared<plat::SearchClient>(kKey, dropped.get());
+
+    client->reverseGeocode({{30.27, 120.12}, 10000, true});
+    client->placeAround({"鹭程快递", {30.27, 120.12}, 20000, true});
+    droppedClient->reverseGeocode({{30.27, 120.12}, 10000, true});
+    // All three wait at the service at once, while the main loop goes on turning.
+    ASSERT_TRUE(service.waitForRequests(3));
+    bool ticked = false;
+    plat::performAfterDelay(5, [&] { ticked = true; });
+    plat::RunLoop::main().advance(6);
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(recorder->addresses.empty());
+    EXPECT_TRUE(recorder->placeLists.empty());
+
+    // A client let go meanwhile hears nothing of its late answer.
+    droppedClient.reset();
+    service.release();
+    settle();
+    ASSERT_EQ(recorder->addresses.size(), 1u);
+    ASSERT_TRUE(recorder->addresses[0]);
+    EXPECT_EQ(recorder->addresses[0]->formattedAddress, apptest::HeldMapService::kFormatted);
+    ASSERT_EQ(recorder->placeLists.size(), 1u);
+    EXPECT_EQ(namesOf(recorder->placeLists[0]), std::vector<std::string>{apptest::HeldMapService::kPlaceName});
+    EXPECT_TRUE(dropped->addresses.empty());
 }
 
 TEST_F(MapKitTest, ReadersTakeOnlyWellFormedAnswers) {

@@ -1,4 +1,4 @@
-// Locate-me of the form screens against the courier server's map stand-in.
+// Locate-me of the form screens, and the nearby screen's map, against the courier server's map stand-in.
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,26 @@
 #include <memory>
 #include <string>
 
+#include <functional>
+
+#include "account/LoginState.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/map/LocationManager.h"
 #include "platform/map/LocationSource.h"
 #include "platform/ui/TextField.h"
+#include "service/kxDB.h"
 #include "shell/LocateMeSession.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {
+
+std::size_t geocodesAt(const apptest::CourierServerFixture& server) {
+    const auto lines = server.logLines();
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("map regeocode") != std::string::npos;
+    }));
+}
 
 class LocateMeTest : public ::testing::Test {
   protected:
@@ -27,14 +39,9 @@ class LocateMeTest : public ::testing::Test {
     }
     void fix(double lat, double lng) {
         plat::LocationSource::shared().feed(lat, lng);
-        app_->advance(0);
+        app_.settle();
     }
-    std::size_t geocodes() const {
-        const auto lines = server_.logLines();
-        return static_cast<std::size_t>(std::count_if(
-            lines.begin(), lines.end(),
-            [](const std::string& line) { return line.find("map regeocode") != std::string::npos; }));
-    }
+    std::size_t geocodes() const { return geocodesAt(server_); }
 
     apptest::CourierServerFixture server_;
     apptest::AppSession app_;
@@ -85,9 +92,82 @@ TEST_F(LocateMeTest, StartingAgainReplacesTheFirstAndStoppingEndsTheAnswers) {
     // A fix on its way when the screen lets go of locate-me reaches nobody.
     plat::LocationSource::shared().feed(22.5400, 113.9540);
     locate.reset();
-    app_->advance(0);
+    app_.settle();
     EXPECT_EQ(second, 1);
     EXPECT_EQ(geocodes(), 1u);
+}
+
+// Every screen that follows the user stops when it leaves the screen stack, even while something
+// still holds it (the HTTP client keeps the last screen that sent a request as its reply delegate).
+TEST(LocateMeOnScreens, AScreenThatLeftTheStackSendsNoMorePositionsToTheMapService) {
+    constexpr char kCustomer[] = "13800138000";
+    apptest::CourierServerFixture server;
+    auto tap = [](const char* selector) {
+        return [selector](apptest::AppSession& app) { return app->tapAction(selector); };
+    };
+    auto tapRows = [](std::vector<std::pair<long, long>> rows) {
+        return [rows](apptest::AppSession& app) {
+            for (auto [section, row] : rows)
+                if (!app->tapRow(section, row, "tableView")) return false;
+            return true;
+        };
+    };
+    const struct Case {
+        const char* screen;  // its title
+        std::function<bool(apptest::AppSession&)> open;
+        // The locate control, or none for a screen that follows the user as it opens.
+        const char* locate;
+    } cases[] = {
+        // The home tab reads the login state when it comes into view again.
+        {"我要寄件",
+         [&](apptest::AppSession& app) { return app.selectTab(1) && app.selectTab(0) && tapRows({{1, 0}})(app); },
+         "addressClick:"},
+        {"新增地址",
+         [&](apptest::AppSession& app) { return app.selectTab(1) && tapRows({{0, 1}})(app) && tap("add:")(app); },
+         "chooseArea:"},
+        {"修改地址",
+         [&](apptest::AppSession& app) { return app.selectTab(1) && tapRows({{0, 1}, {0, 0}})(app); },
+         "chooseArea:"},
+        {"服务网点", tapRows({{3, 0}, {0, 1}}), "areaClick:"},
+        {"我要投诉", [&](apptest::AppSession& app) { return app.selectTab(1) && tapRows({{0, 2}})(app); },
+         "chooseArea:"},
+        {"附近网点", tapRows({{2, 0}}), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        plat::LocationSource::shared().reset();
+        plat::LocationManager::reset();
+        apptest::AppSession app;
+        LoginState::storeAfterLogin(plat::Json::Value{{"customer", kCustomer}}, "pw");
+        ASSERT_TRUE(kxDB::mkxDb().execBySql(
+            "insert into senderaddress (linkMan, tell, area, detail, flag, num, type, customer) "
+            "values ('甲', '13912345678', '广东省 深圳市 南山区', '路1', '1', '1', '寄件人', ?)",
+            {std::string(kCustomer)}));
+        ASSERT_TRUE(c.open(app));
+        app.settle();
+        ASSERT_EQ(app.topTitle(), c.screen);
+        // Held here too, as the HTTP client may hold it.
+        std::shared_ptr<plat::Object> screen = app->topContentScreen()->shared_from_this();
+        if (c.locate) {
+            ASSERT_TRUE(app->tapAction(c.locate));
+        }
+
+        plat::LocationSource::shared().feed(22.5400, 113.9540);
+        app.settle();
+        const std::size_t asked = geocodesAt(server);
+        ASSERT_GE(asked, 1u);
+
+        ASSERT_TRUE(app->tapLeftBarButton());
+        app.settle();
+        ASSERT_NE(app->topContentScreen(), screen.get());
+        plat::LocationSource::shared().feed(39.9080, 116.4600);
+        plat::LocationSource::shared().feed(22.5400, 113.9540);
+        app.settle();
+        EXPECT_EQ(geocodesAt(server), asked);
+        EXPECT_EQ(plat::LocationSource::shared().liveViewCount(), 0u);
+    }
+    plat::LocationSource::shared().reset();
+    plat::LocationManager::reset();
 }
 
 TEST_F(LocateMeTest, AreaTextKeepsThreePartsWhenOneIsEmpty) {

@@ -204,6 +204,22 @@ TEST_F(MyOrderTest, TheServersOrdersAreMergedIntoTheTableAndListedNewestFirst) {
     EXPECT_EQ(shown().size(), 3u);
 }
 
+TEST_F(MyOrderTest, RowsThatAreNotOrdersAreNeitherStoredNorListed) {
+    json unnumbered = order("", "配送中", "2015-03-04 10:00:00");
+    unnumbered.erase("orderno");
+    json numberedByObject = order("", "配送中", "2015-03-04 11:00:00");
+    numberedByObject["orderno"] = json::object();
+    server_.setBody(success(json::array({"A1", 7, nullptr, json::array(), unnumbered, numberedByObject,
+                                         order("D4", "配送中", "2015-03-04 12:00:00")})));
+    ASSERT_TRUE(harness_.tapAction("onclick:"));
+
+    ASSERT_EQ(screen_->orders().size(), 1u);
+    EXPECT_EQ(stored(), std::vector<std::string>{"D4|广东省 深圳市 南山区|张三|13800138000|科技南路18号|"
+                                                 "13800138000|配送中|2015-03-04 12:00:00"});
+    EXPECT_EQ(shown(), std::vector<std::string>{"订单号:D4|配送中|2015-03-04 12:00:00"});
+    EXPECT_TRUE(harness_.alerts().empty());
+}
+
 TEST_F(MyOrderTest, AFailedReplyListsTheStoredOrdersOfTheRangeBoundsIncluded) {
     store({"in-last", "配送中", "2015-03-05 23:59:59"});
     store({"after", "配送中", "2015-03-06 00:00:00"});

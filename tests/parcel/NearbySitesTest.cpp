@@ -10,8 +10,10 @@
 #include "parcel/NearbyLocationViewController.h"
 #include "platform/map/LocationManager.h"
 #include "platform/map/LocationSource.h"
+#include "platform/map/MapServices.h"
 #include "platform/map/PinAnnotationView.h"
 #include "tests/apptest/AppTestKit.h"
+#include "tests/apptest/HeldMapService.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ class NearbySitesTest : public ::testing::Test {
 
     void fix(AppSession& app, double lat, double lng) {
         plat::LocationSource::shared().feed(lat, lng);
-        app->advance(0);
+        app.settle();
     }
 
     std::size_t mapRequests() const {
@@ -150,6 +152,36 @@ TEST_F(NearbySitesTest, FixesThatSearchNothingAndAnswersThatFindNothing) {
     EXPECT_EQ(screen->mapView()->annotations().size(), 3u);
 }
 
+TEST_F(NearbySitesTest, ASlowMapServiceLeavesTheScreenFreeAndLateAnswersReachOnlyAnOpenScreen) {
+    apptest::HeldMapService service;
+    plat::MapServices::setServiceUrl(service.url());
+    AppSession app;
+    NearbyLocationViewController* screen = open(app);
+    ASSERT_NE(screen, nullptr);
+    // Held here as well, so only leaving the stack can stop the answers.
+    auto held = screen->shared_from_this();
+
+    plat::LocationSource::shared().feed(30.27, 120.12);
+    app->advance(0);
+    ASSERT_TRUE(service.waitForRequests(2));
+    EXPECT_TRUE(screen->mapView()->annotations().empty());
+    service.release();
+    app.settle();
+    EXPECT_EQ(screen->address()->text(), apptest::HeldMapService::kFormatted);
+    EXPECT_EQ(pinTitles(*screen->mapView()), std::vector<std::string>{apptest::HeldMapService::kPlaceName});
+
+    // Answers still on their way when the screen closes change nothing.
+    screen->address()->setText("");
+    screen->mapView()->removeAnnotations(screen->mapView()->annotations());
+    plat::LocationSource::shared().feed(30.27, 120.12);
+    app->advance(0);
+    ASSERT_TRUE(app->tapLeftBarButton());
+    app.settle();
+    EXPECT_EQ(service.requests(), 4u);
+    EXPECT_EQ(screen->address()->text(), "");
+    EXPECT_TRUE(screen->mapView()->annotations().empty());
+}
+
 TEST_F(NearbySitesTest, RefusedPermissionBringsNoAddressAndNoPins) {
     plat::LocationManager::setPromptAnswer(false);
     plat::LocationSource::shared().setFixedPosition({22.5400, 113.9540});
@@ -167,7 +199,7 @@ TEST_F(NearbySitesTest, AFixedPositionIsSearchedAsSoonAsTheScreenOpens) {
     AppSession app;
     NearbyLocationViewController* screen = open(app);
     ASSERT_NE(screen, nullptr);
-    app->advance(0);
+    app.settle();
     EXPECT_EQ(screen->address()->text(), "广东省深圳市南山区科技南路18号");
     EXPECT_EQ(screen->mapView()->annotations().size(), 3u);
 }

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "BuildSettings.h"
 #include "account/LoginState.h"
 #include "parcel/AddAddressViewController.h"
 #include "parcel/AddressTableViewCell.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "service/PubFunction.h"
-#include "service/ServiceSettings.h"
+#include "service/kxCurl.h"
 #include "service/kxDB.h"
 #include "shell/ChooseAreaViewController.h"
 #include "tests/apptest/AppTestKit.h"
@@ -55,6 +55,12 @@ void addLocal(const std::string& linkMan, const std::string& flag, const std::st
          std::string("寄件人"), std::string(kCustomer)}));
 }
 
+// 甲 (id "1") and the default 乙 (id "2").
+void jiaAndDefaultYi() {
+    addLocal("甲", "0", "1");
+    addLocal("乙", "1", "2");
+}
+
 // The address book opened from the me tab by a logged-in customer, with the local rows given first.
 struct Book {
     explicit Book(const std::function<void()>& seed = {}) {
@@ -90,6 +96,11 @@ struct Book {
         if (asDefault) {
             ASSERT_TRUE(app->tapAction("switchArea:"));
         }
+    }
+    // The new-address form filled with 丙 as the new default.
+    void openAddOfBing() {
+        openAdd(true);
+        fill("丙", "13912345678", "广东省 深圳市 南山区", "路3");
     }
     void openEdit(long row) {
         ASSERT_TRUE(app->tapRow(0, row, "tableView"));
@@ -145,7 +156,9 @@ TEST(SenderAddressBook, ServerAddressesAreStoredLastFirstAndReadBackFromTheTable
         R"({"code":"1000","message":"成功","data":[)"
         R"({"id":"a","customer":"13800138000","linkMan":"A","province":"广东省","city":"深圳市","county":"南山区","address":"路1","tel":"13911111111","flag":"0","addressType":"寄件人"},)"
         R"({"id":"b","customer":"13800138000","linkMan":"B","province":"北京市","city":"北京市","county":"朝阳区","address":"路2","tel":"13922222222","flag":"1","addressType":"寄件人"},)"
-        R"({"id":"c","customer":"13800138000","linkMan":"C","province":"上海市","city":"上海市","county":"浦东新区","address":"路3","tel":"13933333333","flag":"0","addressType":"寄件人"}]})");
+        R"({"id":"c","customer":"13800138000","linkMan":"C","province":"上海市","city":"上海市","county":"浦东新区","address":"路3","tel":"13933333333","flag":"0","addressType":"寄件人"},)"
+        // Not an address: left out.
+        R"(7]})");
     Book book;
     // The query of the load stored the rows, so the first appearance found them.
     ASSERT_EQ(server.requestCount(), 1u);
@@ -164,22 +177,20 @@ TEST(SenderAddressBook, ServerAddressesAreStoredLastFirstAndReadBackFromTheTable
     EXPECT_TRUE(book.app->alerts().empty());
 }
 
-TEST(SenderAddressBook, OnlyServerAddressesThatAreObjectsAreStored) {
+TEST(SenderAddressBook, RowsThatAreNotAddressesAreNotStored) {
     CannedServer server(
-        R"({"code":"1000","message":"成功","data":[5,"x",)"
-        R"({"id":"a","customer":"13800138000","linkMan":"A","province":"广东省","city":"深圳市","county":"南山区","address":"路1","tel":"13911111111","flag":"1","addressType":"寄件人"},)"
-        R"(null,[]]})");
+        R"({"code":"1000","message":"成功","data":["a",1,null,[],)"
+        R"({"customer":"13800138000","linkMan":"无号","tel":"13911111111","flag":"1"},)"
+        R"({"id":"b","customer":"13800138000","linkMan":"B","province":"北京市","city":"北京市","county":"朝阳区","address":"路2","tel":"13922222222","flag":"0","addressType":"寄件人"}]})");
     Book book;
-    auto rows = localRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0], "A");
-    EXPECT_EQ(book.shownNames(), std::vector<std::string>{"A"});
+    EXPECT_EQ(localRows(), (std::vector<Row>{{"B", "13922222222", "北京市 北京市 朝阳区", "路2", "0", "b",
+                                              "寄件人", kCustomer}}));
+    EXPECT_EQ(book.shownNames(), std::vector<std::string>{"B"});
 }
 
 TEST(SenderAddressBook, NothingAnywhereShowsNoDataOnLoadAndOnEveryAppearance) {
-    // Rows that are not addresses count as none.
     for (const char* reply : {R"({"code":"1000","message":"成功","data":[]})", kRefused, "garbage",
-                              R"({"code":"1000","message":"成功","data":[5,null]})"}) {
+                              R"({"code":"1000","message":"成功","data":["a",{"linkMan":"无号"}]})"}) {
         CannedServer server(reply);
         Book book;
         EXPECT_EQ(book.messages(), (std::vector<std::string>{"暂无数据!", "暂无数据!"})) << reply;
@@ -278,12 +289,8 @@ TEST(SenderAddressBook, AddChecksStopBeforeAnythingIsStoredOrSent) {
 
 TEST(SenderAddressBook, ANewDefaultTakesTheFlagFromTheOldOneFirst) {
     CannedServer server(kAccepted);
-    Book book([] {
-        addLocal("甲", "0", "1");
-        addLocal("乙", "1", "2");
-    });
-    book.openAdd(true);
-    book.fill("丙", "13912345678", "广东省 深圳市 南山区", "路3");
+    Book book(jiaAndDefaultYi);
+    book.openAddOfBing();
     ASSERT_TRUE(book.app->tapAction("onclick:"));
     auto sent = server.allParams();
     ASSERT_EQ(sent.size(), 2u);
@@ -303,46 +310,9 @@ TEST(SenderAddressBook, ANewDefaultTakesTheFlagFromTheOldOneFirst) {
     EXPECT_EQ(book.shownNames(), (std::vector<std::string>{"丙", "甲", "乙"}));
 }
 
-TEST(SenderAddressBook, ARefusedOrFailedAddLeavesTheLocalBookAsItWas) {
-    struct Case {
-        std::vector<std::string> replies;  // in order; an empty list: the server cannot be reached
-        std::size_t requests;
-    } cases[] = {
-        {{kRefused}, 1},               // the old default stays the default on the server
-        {{kAccepted, kRefused}, 2},    // the new address did not reach the server
-        {{kAccepted, "not json"}, 2},  // nor here
-        {{}, 1},
-    };
-    for (const Case& c : cases) {
-        CannedServer server(kRefused);
-        Book book([] { addLocal("乙", "1", "2"); });
-        book.openAdd(true);
-        book.fill("丙", "13912345678", "广东省 深圳市 南山区", "路3");
-        if (c.replies.empty()) {
-            ServiceSettings::set(
-                {"http://127.0.0.1:1", build_settings::kAppCode, build_settings::kDigestSecret});
-        } else {
-            server.queueBodies(c.replies);
-        }
-        ASSERT_TRUE(book.app->tapAction("onclick:"));
-        EXPECT_EQ(book.messages(), std::vector<std::string>{"地址添加失败，请稍后再试!"});
-        EXPECT_EQ(book.app.topTitle(), "新增地址");
-        auto rows = localRows();
-        ASSERT_EQ(rows.size(), 1u);
-        // The server took the flag from the old default only when it said so.
-        EXPECT_EQ(rows[0][4], c.replies.size() == 2 ? "0" : "1");
-        if (!c.replies.empty()) {
-            EXPECT_EQ(server.requestCount(), c.requests);
-        }
-    }
-}
-
 TEST(SenderAddressBook, SavingAnUnchangedAddressSendsItAgain) {
     CannedServer server(kAccepted);
-    Book book([] {
-        addLocal("甲", "0", "1");
-        addLocal("乙", "1", "2");
-    });
+    Book book(jiaAndDefaultYi);
     book.openEdit(1);
     ASSERT_TRUE(book.app->tapAction("onclick:"));
     ASSERT_EQ(server.requestCount(), 1u);
@@ -368,10 +338,7 @@ TEST(SenderAddressBook, EditingKeepsOneDefault) {
     };
     for (const Case& c : cases) {
         CannedServer server(kAccepted);
-        Book book([] {
-            addLocal("甲", "0", "1");
-            addLocal("乙", "1", "2");
-        });
+        Book book(jiaAndDefaultYi);
         book.openEdit(c.row);
         if (c.toggle) {
             ASSERT_TRUE(book.app->tapOutlet("switchFlag"));
@@ -386,47 +353,172 @@ TEST(SenderAddressBook, EditingKeepsOneDefault) {
     }
 }
 
-TEST(SenderAddressBook, ARefusedOrFailedEditPutsTheRowBack) {
-    struct Case {
-        std::vector<std::string> replies;
-        const char* message;
-    } cases[] = {
-        {{kRefused}, "地址修改失败，请稍后再试!"},
-        {{kAccepted, kRefused}, "数据修改失败，请稍后再试!"},
-        {{kAccepted, R"({"message":"","code":"0"})"}, "数据修改失败，请稍后再试!"},
+// The server's book as its query answers: one "linkMan/flag/id" entry per address.
+std::string serverBook(const std::vector<std::string>& entries) {
+    nlohmann::ordered_json data = nlohmann::ordered_json::array();
+    for (const std::string& entry : entries) {
+        std::size_t a = entry.find('/');
+        std::size_t b = entry.find('/', a + 1);
+        std::string num = entry.substr(b + 1);
+        data.push_back({{"id", num},
+                        {"customer", kCustomer},
+                        {"linkMan", entry.substr(0, a)},
+                        {"province", "广东省"},
+                        {"city", "深圳市"},
+                        {"county", "南山区"},
+                        {"address", "路" + num},
+                        {"tel", "13912345678"},
+                        {"flag", entry.substr(a + 1, b - a - 1)},
+                        {"addressType", "寄件人"}});
+    }
+    return nlohmann::ordered_json{{"code", "1000"}, {"message", "成功"}, {"data", data}}.dump();
+}
+
+// The local book in the same form, sorted.
+std::vector<std::string> localBook() {
+    std::vector<std::string> out;
+    for (const Row& row : localRows()) out.push_back(row[0] + "/" + row[4] + "/" + row[5]);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> sentOps(const CannedServer& server) {
+    std::vector<std::string> out;
+    for (auto& text : server.allParams()) out.push_back(params(text)["opType"]);
+    return out;
+}
+
+TEST(SenderAddressBook, AFailedOrRefusedWriteLeavesTheLocalBookAsTheServerHasIt) {
+    auto addDefault = [](Book& book) {
+        book.openAddOfBing();
+        ASSERT_TRUE(book.app->tapAction("onclick:"));
     };
-    for (const Case& c : cases) {
-        CannedServer server(kAccepted);
-        Book book([] {
-            addLocal("甲", "0", "1");
-            addLocal("乙", "1", "2");
-        });
+    auto makeJiaDefault = [](Book& book) {
         book.openEdit(1);
         ASSERT_TRUE(book.app->tapOutlet("switchFlag"));
         book.field("name").setText("甲二");
-        server.queueBodies(c.replies);
         ASSERT_TRUE(book.app->tapAction("onclick:"));
-        EXPECT_EQ(book.messages(), std::vector<std::string>{c.message});
-        EXPECT_EQ(server.requestCount(), c.replies.size());
-        EXPECT_EQ(book.app.topTitle(), "修改地址");
-        auto rows = localRows();
-        EXPECT_EQ(rows[0][0], "甲");
-        EXPECT_EQ(rows[0][4], "0");
-        // The old default lost its flag only where the server took it.
-        EXPECT_EQ(rows[1][4], c.replies.size() == 2 ? "0" : "1");
+    };
+    auto keepYiDefault = [](Book& book) {
+        book.openEdit(0);
+        ASSERT_TRUE(book.app->tapAction("onclick:"));
+    };
+    auto deleteJia = [](Book& book) {
+        book.openEdit(1);
+        ASSERT_TRUE(book.app->tapRightBarButton());
+    };
+    const std::string failed = kxCurl::kFailureReply;
+    struct Case {
+        const char* what;
+        std::function<void(Book&)> act;
+        std::vector<std::string> replies;  // the writes' replies, then the query's
+        std::vector<std::string> ops;
+        const char* alert;
+        const char* title;
+        std::vector<std::string> server;  // what the query answers, and the local book afterwards
+    } cases[] = {
+        {"add, old default refused",
+         addDefault,
+         {kRefused},
+         {"upd", "query"},
+         "地址添加失败，请稍后再试!",
+         "新增地址",
+         {"乙/1/2", "甲/0/1"}},
+        {"add refused",
+         addDefault,
+         {kAccepted, kRefused},
+         {"upd", "add", "query"},
+         "地址添加失败，请稍后再试!",
+         "新增地址",
+         {"乙/0/2", "甲/0/1"}},
+        {"add's reply lost",
+         addDefault,
+         {kAccepted, failed},
+         {"upd", "add", "query"},
+         "地址添加失败，请稍后再试!",
+         "新增地址",
+         {"丙/1/n3", "乙/0/2", "甲/0/1"}},
+        {"edit, old default refused",
+         makeJiaDefault,
+         {kRefused},
+         {"upd", "query"},
+         "地址修改失败，请稍后再试!",
+         "修改地址",
+         {"乙/1/2", "甲/0/1"}},
+        {"edit refused",
+         makeJiaDefault,
+         {kAccepted, kRefused},
+         {"upd", "upd", "query"},
+         "数据修改失败，请稍后再试!",
+         "修改地址",
+         {"乙/0/2", "甲/0/1"}},
+        {"edit's transfer failed",
+         makeJiaDefault,
+         {kAccepted, failed},
+         {"upd", "upd", "query"},
+         "数据修改失败，请稍后再试!",
+         "修改地址",
+         {"乙/0/2", "甲二/1/1"}},
+        // The server took the flag from the default itself before refusing its new values.
+        {"default kept, edit refused",
+         keepYiDefault,
+         {kAccepted, kRefused},
+         {"upd", "upd", "query"},
+         "数据修改失败，请稍后再试!",
+         "修改地址",
+         {"乙/0/2", "甲/0/1"}},
+        {"delete's reply lost",
+         deleteJia,
+         {failed},
+         {"del", "query"},
+         "数据删除失败，请稍后再试!",
+         "修改地址",
+         {"乙/1/2"}},
+    };
+    for (const Case& c : cases) {
+        CannedServer server(kAccepted);
+        Book book(jiaAndDefaultYi);
+        std::vector<std::string> replies = c.replies;
+        replies.push_back(serverBook(c.server));
+        server.queueBodies(replies);
+        c.act(book);
+        EXPECT_EQ(sentOps(server), c.ops) << c.what;
+        EXPECT_EQ(book.messages(), std::vector<std::string>{c.alert}) << c.what;
+        EXPECT_EQ(book.app.topTitle(), c.title) << c.what;
+        std::vector<std::string> expected = c.server;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(localBook(), expected) << c.what;
     }
+}
+
+TEST(SenderAddressBook, WhenTheServerCannotBeAskedTheBookIsEmptiedAndTheNextSaveAsksFirst) {
+    CannedServer server(kAccepted);
+    Book book(jiaAndDefaultYi);
+    book.openAddOfBing();
+    const std::string failed = kxCurl::kFailureReply;
+    server.queueBodies({kAccepted, failed, failed});
+    ASSERT_TRUE(book.app->tapAction("onclick:"));
+    EXPECT_EQ(book.messages(), std::vector<std::string>{"地址添加失败，请稍后再试!"});
+    EXPECT_TRUE(localRows().empty());
+
+    // Without the server's book the form would take 丙 for the first address and skip the old default.
+    server.queueBodies({serverBook({"乙/1/2", "甲/0/1"}), kAccepted, kAccepted});
+    ASSERT_TRUE(book.app->tapAction("onclick:"));
+    EXPECT_EQ(sentOps(server), (std::vector<std::string>{"upd", "add", "query", "query", "upd", "add"}));
+    EXPECT_EQ(params(server.allParams()[4])["addressBooks"][0]["id"], "2");
+    EXPECT_EQ(book.messages().back(), "地址添加成功!");
+    EXPECT_EQ(book.shownNames(), (std::vector<std::string>{"丙", "甲", "乙"}));
+    EXPECT_EQ(localBook().size(), 3u);
 }
 
 TEST(SenderAddressBook, DeleteAsksNothingAndRemovesTheRowOnlyWhenTheServerAgrees) {
     for (bool accepted : {true, false}) {
-        CannedServer server(accepted ? kAccepted : kRefused);
-        Book book([] {
-            addLocal("甲", "0", "1");
-            addLocal("乙", "1", "2");
-        });
+        CannedServer server(kAccepted);
+        Book book(jiaAndDefaultYi);
         book.openEdit(1);
+        if (!accepted) server.queueBodies({kRefused, serverBook({"乙/1/2", "甲/0/1"})});
         ASSERT_TRUE(book.app->tapRightBarButton());
-        auto sent = params(server.lastParams());
+        auto sent = params(server.allParams().at(0));
         EXPECT_EQ(sent["opType"], "del");
         EXPECT_EQ(sent["addressBooks"][0]["id"], "1");
         EXPECT_EQ(sent["addressBooks"][0]["addressType"], "寄件人");

@@ -1,6 +1,10 @@
 // The request form: the signed URL, the refusals, and the query decoding.
 
+#include <algorithm>
+
 #include "ServerFixture.h"
+#include "server/CourierServices.h"
+#include "server/CourierStore.h"
 #include "server/QueryText.h"
 
 namespace courier_test {
@@ -66,6 +70,42 @@ TEST_F(RequestFormTest, RefusesWhatIsNotAWellSignedRequest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         expectRefused(post(c.target), c.status, c.code);
+    }
+}
+
+TEST_F(RequestFormTest, RefusesParamsNestedPastAFixedDepth) {
+    // Called in process: a request line that nests this deep is far past the HTTP limit.
+    std::string error;
+    auto store = courier::CourierStore::open((dir_ / "deep.sqlite").string(), false, kStart, 1000, &error);
+    ASSERT_TRUE(store) << error;
+    courier::CourierServices services(*store, {kAppCode, kSecret, 1000, [] { return kStart; }, nullptr});
+    // The params object and levels - 1 arrays and objects inside it, by turns.
+    auto nested = [](int levels, const std::string& innermost) {
+        std::string open, close;
+        for (int i = 1; i < levels; ++i) {
+            open += i % 2 ? "[" : "{\"a\":";
+            close += i % 2 ? "]" : "}";
+        }
+        std::reverse(close.begin(), close.end());
+        return R"({"mailNo":"100000000001","x":)" + open + innermost + close + "}";
+    };
+    const std::string bracketsInText = "\"" + std::string(500, '{') + std::string(500, '[') + "\\\"\"";
+    struct Case {
+        const char* what;
+        std::string params;
+        const char* code;
+    } cases[] = {
+        {"64 levels", nested(64, "1"), "1000"},
+        {"65 levels", nested(65, "1"), "9002"},
+        {"200000 levels", nested(200'000, "1"), "9002"},
+        {"200000 levels, never closed", std::string(200'000, '['), "9002"},
+        {"brackets inside a text", nested(2, bracketsInText), "1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const courier::ApiReply reply = services.handle(target("Track", c.params));
+        EXPECT_EQ(reply.code, c.code);
+        EXPECT_EQ(reply.status, std::string_view(c.code) == "9002" ? 400 : 200);
     }
 }
 

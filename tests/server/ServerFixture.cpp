@@ -82,6 +82,7 @@ void ServerTest::startServer(bool reset) {
     options.storeId = kStoreId;
     options.storeVersion = "2.0.1";
     options.passwordIterations = 1000;
+    options.requestTimeout = requestTimeout_;
     options.clock = [this] { return now_.load(); };
     options.log = [this](std::string_view line) {
         std::lock_guard<std::mutex> lock(logMutex_);

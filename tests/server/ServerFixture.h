@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,7 +25,7 @@ using Json = nlohmann::json;
 
 inline constexpr char kAppCode[] = "QELKAPP01";
 inline constexpr char kSecret[] = "s3cr8key";
-inline constexpr char kMapKey[] = "testmapkey0001";
+inline constexpr char kMapKey[] = "9e4b2a7c0d5f1e8b3a6c9d2f4e7a0b1c";
 inline constexpr char kStoreId[] = "900100200";
 inline constexpr char kApiPath[] = "/qelk-server/api/customerAppApi.do";
 // 2026-03-05 10:00:00 in the tests' time zone (UTC+8).
@@ -68,6 +69,8 @@ class ServerTest : public ::testing::Test {
     std::filesystem::path dbPath_;
     std::unique_ptr<courier::CourierServer> server_;
     std::unique_ptr<httplib::Client> client_;
+    // Applies from the next startServer().
+    std::chrono::milliseconds requestTimeout_{5000};
 
   private:
     std::atomic<std::int64_t> now_{kStart};

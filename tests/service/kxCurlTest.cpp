@@ -283,6 +283,38 @@ TEST_F(KxCurlTest, FailedTransfersGiveTheFailureReplyOnce) {
     EXPECT_TRUE(plat::AlertSink::recorded().empty());
 }
 
+// Serves `size` bytes of JSON text in pieces, without announcing the length.
+void serveJsonOfSize(httplib::Server& server, const std::string& path, std::size_t size) {
+    server.Post(path, [size](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "application/json", [size](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= size) {
+                    sink.done();
+                    return true;
+                }
+                std::string piece(std::min<std::size_t>(64 * 1024, size - offset), ' ');
+                if (offset == 0) piece.front() = '[';
+                if (offset + piece.size() == size) piece.back() = ']';
+                return sink.write(piece.data(), piece.size());
+            });
+    });
+}
+
+TEST_F(KxCurlTest, AReplyPastEightMegabytesIsAFailedTransfer) {
+    constexpr std::size_t kLimit = 8 * 1024 * 1024;
+    Server server;
+    serveJsonOfSize(server.routes(), "/limit", kLimit);
+    serveJsonOfSize(server.routes(), "/over", kLimit + 1);
+
+    client().getHtml(server.url("/limit"));
+    ASSERT_EQ(recorder_->replies.size(), 1u);
+    EXPECT_EQ(recorder_->replies[0].size(), kLimit);
+
+    recorder_->replies.clear();
+    client().getHtml(server.url("/over"));
+    EXPECT_EQ(recorder_->replies, std::vector<std::string>{R"({"message":"","code":"0"})"});
+}
+
 TEST_F(KxCurlTest, ARequestSentFromInsideTheReplyHandlerIsAnsweredFirst) {
     Server server;
     server.routes().Post("/first", [](const httplib::Request&, httplib::Response& response) {

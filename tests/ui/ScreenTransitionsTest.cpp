@@ -221,6 +221,43 @@ TEST_F(TransitionsTest, ABackButtonMayReleaseItsOwnScreenWhileItsActionRuns) {
     EXPECT_TRUE(weakB.expired());
 }
 
+// A screen that notes when it is taken off the screen stack.
+class LeavingScreen : public RecordingScreen {
+  public:
+    using RecordingScreen::RecordingScreen;
+    void didLeaveScreenStack() override { note("left"); }
+};
+
+TEST_F(TransitionsTest, ScreensHearThatTheyLeftTheStackWhenPoppedOrClosedNotWhenCovered) {
+    auto root = screen("R");
+    harness.show(root);
+    auto a = std::make_shared<LeavingScreen>("A", journal);
+    auto nav = std::make_shared<NavigationController>(a);
+    root->presentViewController(nav, false);
+    auto b = std::make_shared<LeavingScreen>("B", journal);
+    nav->pushViewController(b, false);
+    auto lefts = [this] {
+        Lines out;
+        for (const auto& line : take())
+            if (line.ends_with(" left")) out.push_back(line);
+        return out;
+    };
+    // Covered by a pushed screen or a presented one: still on the stack.
+    nav->pushViewController(std::make_shared<LeavingScreen>("C", journal), false);
+    b->presentModalViewController(std::make_shared<LeavingScreen>("Modal", journal), false);
+    EXPECT_EQ(lefts(), Lines{});
+    b->dismissViewControllerAnimated(false);
+    EXPECT_EQ(lefts(), Lines{"Modal left"});
+
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(lefts(), Lines{"C left"});
+    // Closing the stack: every screen still in it, while something else still holds them.
+    b->dismissViewControllerAnimated(false);
+    EXPECT_EQ(lefts(), (Lines{"A left", "B left"}));
+    harness.advance(0);
+    EXPECT_EQ(lefts(), Lines{});
+}
+
 TEST_F(TransitionsTest, ScreenStackListsTheRootAndEachPresentedStack) {
     auto root = screen("R");
     harness.show(root);

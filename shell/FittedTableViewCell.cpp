@@ -1,0 +1,8 @@
+#include "shell/FittedTableViewCell.h"
+
+#include "shell/ScreenWidth.h"
+
+void FittedTableViewCell::awakeFromNib() {
+    plat::TableViewCell::awakeFromNib();
+    ScreenWidth::fitRow(contentView());
+}
