@@ -34,8 +34,7 @@ void BillDetailViewController::viewDidLoad() {
 void BillDetailViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     items_.clear();
-    const ReplyJson::Json& data = plat::Json::rows(object, "data");
-    items_.assign(data.rbegin(), data.rend());
+    for (const ReplyJson::Json* event : ReplyJson::objectRowsLastFirst(object, "data")) items_.push_back(*event);
 }
 
 long BillDetailViewController::numberOfRowsInSection(plat::TableView&, long) {

@@ -88,8 +88,8 @@ void SiteSearchViewController::mcallback(const std::string& reply) {
         return;
     }
     // The server lists the sites oldest first; the newest is shown on top.
-    const ReplyJson::Json& data = plat::Json::rows(object, "data");
-    items_.assign(data.rbegin(), data.rend());
+    items_.clear();
+    for (const ReplyJson::Json* site : ReplyJson::objectRowsLastFirst(object, "data")) items_.push_back(*site);
     if (tableView_) tableView_->reloadData();
     if (items_.empty()) showAlert("暂无数据！");
 }

@@ -25,3 +25,12 @@ const ReplyJson::Json* ReplyJson::object(const Json& object, const std::string& 
     const Json* value = plat::Json::member(object, key);
     return value != nullptr && value->is_object() ? value : nullptr;
 }
+
+std::vector<const ReplyJson::Json*> ReplyJson::objectRowsLastFirst(const Json& object, const std::string& key) {
+    const Json& rows = plat::Json::rows(object, key);
+    std::vector<const Json*> out;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (it->is_object()) out.push_back(&*it);
+    }
+    return out;
+}

@@ -19,6 +19,9 @@ class ReplyJson {
     static std::string textOrEmpty(const Json& object, const std::string& key);
     // The member when it is an object; nullptr otherwise.
     static const Json* object(const Json& object, const std::string& key);
+    // The rows of a list member, last first, leaving out those that are not objects (they could only
+    // make empty rows); none when the member is not a list.
+    static std::vector<const Json*> objectRowsLastFirst(const Json& object, const std::string& key);
     // The rows of the list member `listKey` that are objects with a non-empty text under `rowKey`, in
     // the reply's order. Anything else in the list is no row: stored, it would be a row keyed by nothing.
     static std::vector<const Json*> keyedRows(const Json& object, const std::string& listKey,

@@ -73,6 +73,7 @@ TEST(Trace, RepliesWithoutEventsShowAnEmptyListQuietly) {
         R"({"message":"","code":"0"})",
         R"({"code":"1000","data":{"desc":"A"}})",
         R"({"code":"1000","data":null})",
+        R"({"code":"1000","data":[1,"A",null,[],true]})",
         "<html>",
         // Events nested so deep that copying them would overflow the stack.
         R"({"code":"1000","data":[)" + std::string(200'000, '[') + std::string(200'000, ']') + "]}",
@@ -86,6 +87,14 @@ TEST(Trace, RepliesWithoutEventsShowAnEmptyListQuietly) {
     }
     TraceScreen notJson("<html>");
     EXPECT_TRUE(notJson.harness->logContains("JSON解析失败jsonData"));
+}
+
+TEST(Trace, OnlyEventsThatAreObjectsAreListed) {
+    TraceScreen trace(R"({"code":"1000","data":[{"desc":"A","time":"t1"},7,"B",null,{"desc":"C","time":"t3"}]})");
+    ASSERT_EQ(trace.table().numberOfRowsInSection(0), 2);
+    EXPECT_EQ(trace.cell(0)->detail()->text(), "C");
+    EXPECT_EQ(trace.cell(1)->detail()->text(), "A");
+    EXPECT_EQ(trace.label("sign"), "C");
 }
 
 TEST(Trace, AnErrorCodeWithEventsIsListedLikeAnyOther) {

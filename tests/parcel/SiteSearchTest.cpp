@@ -174,6 +174,19 @@ TEST(SiteSearch, AnEmptyResultEmptiesTheListAndAFailureKeepsIt) {
     }
 }
 
+TEST(SiteSearch, OnlySitesThatAreObjectsAreListed) {
+    SiteScreen site(R"({"code":"1000","data":[{"siteName":"A"},5,"x",null,[],{"siteName":"B"}]})");
+    ASSERT_TRUE(site.query("广东省 深圳市 南山区"));
+    EXPECT_EQ(site.names(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_TRUE(site.messages().empty());
+
+    // Nothing but such rows: no site, as for an empty list.
+    site.server.setBody(R"({"code":"1000","data":[5,"x",null]})");
+    ASSERT_TRUE(site.query("广东省 深圳市 南山区"));
+    EXPECT_TRUE(site.names().empty());
+    EXPECT_EQ(site.messages(), std::vector<std::string>{"暂无数据！"});
+}
+
 TEST(SiteSearch, ASiteOpensItsDetailOfSixRowsAndBackReturnsToTheSearch) {
     SiteScreen site;
     ASSERT_TRUE(site.query("广东省 深圳市 南山区"));
