@@ -46,6 +46,7 @@ void MapView::setFrame(const Rect& frame) {
 void MapView::setShowsUserLocation(bool shows) {
     if (shows == showsUserLocation_) return;
     showsUserLocation_ = shows;
+    setNeedsDisplay();
     if (shows) {
         if (LocationManager::authorizationStatus() == AuthorizationStatus::NotDetermined) {
             LocationManager::requestForMapView();
@@ -270,6 +271,9 @@ void MapView::place(AnnotationView& view) {
 }
 
 void MapView::layoutSubviews() {
+    // The grid and the user's dot are drawn by drawRect from the region and the fix: both change
+    // only through a new layout.
+    setNeedsDisplay();
     for (const auto& [annotation, view] : views_) place(*view);
     if (userLocationView_) place(*userLocationView_);
 }
