@@ -153,6 +153,8 @@ std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationViewWithIdenti
 }
 
 void MapView::setCenterCoordinate(Coordinate center, bool /*animated*/) {
+    // A position no map can show (an overflowing number in a reply) leaves the map where it is.
+    if (!std::isfinite(center.latitude) || !std::isfinite(center.longitude)) return;
     region_.center = center;
     markNeedsLayout();
 }
@@ -160,7 +162,10 @@ void MapView::setCenterCoordinate(Coordinate center, bool /*animated*/) {
 void MapView::showAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations, bool animated) {
     std::vector<Coordinate> points;
     for (const auto& annotation : annotations) {
-        if (annotation) points.push_back(annotation->coordinate());
+        if (annotation && std::isfinite(annotation->coordinate().latitude) &&
+            std::isfinite(annotation->coordinate().longitude)) {
+            points.push_back(annotation->coordinate());
+        }
     }
     if (points.empty()) return;
     if (points.size() == 1) {
@@ -173,7 +178,8 @@ void MapView::showAnnotations(const std::vector<std::shared_ptr<Annotation>>& an
                                                 [](auto& a, auto& b) { return a.longitude < b.longitude; });
     const double latExtent = maxLat->latitude - minLat->latitude;
     const double lngExtent = maxLng->longitude - minLng->longitude;
-    region_.center = {(minLat->latitude + maxLat->latitude) / 2, (minLng->longitude + maxLng->longitude) / 2};
+    const Coordinate center{minLat->latitude / 2 + maxLat->latitude / 2,
+                            minLng->longitude / 2 + maxLng->longitude / 2};
     const double w = frame().width();
     const double h = frame().height();
     const double aspect = h > 0 && w > 0 ? w / h : 1;
@@ -181,6 +187,12 @@ void MapView::showAnnotations(const std::vector<std::shared_ptr<Annotation>>& an
     double lngSpan = std::max(lngExtent * (1 + kFitMargin), kMinimumSpan);
     // Keep the view's aspect: widen whichever span is short.
     latSpan = std::max(latSpan, lngSpan / aspect);
+    // Positions no map can show (overflowing numbers in a reply) leave the map where it is.
+    if (!std::isfinite(center.latitude) || !std::isfinite(center.longitude) || !std::isfinite(latSpan) ||
+        !std::isfinite(latSpan * aspect)) {
+        return;
+    }
+    region_.center = center;
     region_.latitudeDelta = latSpan;
     region_.longitudeDelta = latSpan * aspect;
     markNeedsLayout();

@@ -77,15 +77,9 @@ std::size_t nestingDepth(const std::string& text) {
     return deepest;
 }
 
-namespace {
-// Deeper than any reply the app should read; the targets' own reading stops there too.
-constexpr std::size_t kDeepestRead = 100'000;
-}  // namespace
-
 Reply::Reply(const std::string& text) {
-    if (nestingDepth(text) > kDeepestRead) return;
-    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_object() || value.is_array()) json_ = std::move(value);
+    // What the screens count as JSON is what their one reader accepts, nesting limit included.
+    json_ = plat::Json::parse(text);
 }
 
 std::optional<std::string> Reply::textOf(const Json& object, const std::string& key) {
