@@ -1,7 +1,5 @@
 #include "parcel/AddressViewController.h"
 
-#include <algorithm>
-
 #include "account/LoginState.h"
 #include "parcel/AddAddressViewController.h"
 #include "parcel/AddressTableViewCell.h"

@@ -34,7 +34,8 @@ void BillDetailViewController::viewDidLoad() {
 void BillDetailViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     items_.clear();
-    for (const ReplyJson::Json* event : ReplyJson::objectRowsLastFirst(object, "data")) items_.push_back(*event);
+    for (const ReplyJson::Json* event : ReplyJson::rowsLastFirst(plat::Json::rows(object, "data")))
+        items_.push_back(*event);
 }
 
 long BillDetailViewController::numberOfRowsInSection(plat::TableView&, long) {

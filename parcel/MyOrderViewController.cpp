@@ -165,9 +165,11 @@ void MyOrderViewController::mcallback(const std::string& reply) {
             findAll();
             return;
         }
-        const std::vector<const ReplyJson::Json*> rows = ReplyJson::keyedRows(object, "data", "orderno");
         orders_.clear();
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) orders_.push_back(**row);
+        for (const ReplyJson::Json* row :
+             ReplyJson::rowsLastFirst(plat::Json::rows(object, "data"), "orderno")) {
+            orders_.push_back(*row);
+        }
         insert();
     }
 }

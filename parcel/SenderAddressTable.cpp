@@ -31,11 +31,8 @@ SenderAddressRow SenderAddressRow::fromRow(const kxDB::Row& row) {
 
 std::vector<SenderAddressRow> SenderAddressTable::fromServer(const plat::Json::Value& data) {
     std::vector<SenderAddressRow> out;
-    if (!data.is_array()) return out;
-    for (auto it = data.rbegin(); it != data.rend(); ++it) {
-        // A row the book cannot key (no object, no "id") is no address of the server's.
-        if (ReplyJson::textOrEmpty(*it, "id").empty()) continue;
-        auto field = [&](const char* name) { return ReplyJson::textOrEmpty(*it, name); };
+    for (const plat::Json::Value* address : ReplyJson::rowsLastFirst(data, "id")) {
+        auto field = [&](const char* name) { return ReplyJson::textOrEmpty(*address, name); };
         out.push_back({field("linkMan"), field("tel"),
                        field("province") + " " + field("city") + " " + field("county"), field("address"),
                        field("flag"), field("id"), field("addressType"), field("customer")});

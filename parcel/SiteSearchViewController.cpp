@@ -89,7 +89,8 @@ void SiteSearchViewController::mcallback(const std::string& reply) {
     }
     // The server lists the sites oldest first; the newest is shown on top.
     items_.clear();
-    for (const ReplyJson::Json* site : ReplyJson::objectRowsLastFirst(object, "data")) items_.push_back(*site);
+    for (const ReplyJson::Json* site : ReplyJson::rowsLastFirst(plat::Json::rows(object, "data")))
+        items_.push_back(*site);
     if (tableView_) tableView_->reloadData();
     if (items_.empty()) showAlert("暂无数据！");
 }

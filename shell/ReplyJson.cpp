@@ -12,25 +12,18 @@ std::string ReplyJson::textOrEmpty(const Json& object, const std::string& key) {
     return plat::Json::text(object, key).value_or("");
 }
 
-std::vector<const ReplyJson::Json*> ReplyJson::keyedRows(const Json& object, const std::string& listKey,
-                                                         const std::string& rowKey) {
-    std::vector<const Json*> rows;
-    for (const Json& row : plat::Json::rows(object, listKey)) {
-        if (!plat::Json::text(row, rowKey).value_or("").empty()) rows.push_back(&row);
-    }
-    return rows;
-}
-
 const ReplyJson::Json* ReplyJson::object(const Json& object, const std::string& key) {
     const Json* value = plat::Json::member(object, key);
     return value != nullptr && value->is_object() ? value : nullptr;
 }
 
-std::vector<const ReplyJson::Json*> ReplyJson::objectRowsLastFirst(const Json& object, const std::string& key) {
-    const Json& rows = plat::Json::rows(object, key);
-    std::vector<const Json*> out;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (it->is_object()) out.push_back(&*it);
+std::vector<const ReplyJson::Json*> ReplyJson::rowsLastFirst(const Json& list, const std::string& rowKey) {
+    std::vector<const Json*> rows;
+    if (!list.is_array()) return rows;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!it->is_object()) continue;
+        if (!rowKey.empty() && textOrEmpty(*it, rowKey).empty()) continue;
+        rows.push_back(&*it);
     }
-    return out;
+    return rows;
 }

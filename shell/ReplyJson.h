@@ -19,11 +19,9 @@ class ReplyJson {
     static std::string textOrEmpty(const Json& object, const std::string& key);
     // The member when it is an object; nullptr otherwise.
     static const Json* object(const Json& object, const std::string& key);
-    // The rows of a list member, last first, leaving out those that are not objects (they could only
-    // make empty rows); none when the member is not a list.
-    static std::vector<const Json*> objectRowsLastFirst(const Json& object, const std::string& key);
-    // The rows of the list member `listKey` that are objects with a non-empty text under `rowKey`, in
-    // the reply's order. Anything else in the list is no row: stored, it would be a row keyed by nothing.
-    static std::vector<const Json*> keyedRows(const Json& object, const std::string& listKey,
-                                              const std::string& rowKey);
+    // The rows of a list, last first (the servers list oldest first; the screens show and store the
+    // newest first); none when `list` is not a list. Elements that are not objects are left out (they
+    // could only make empty rows), and with a `rowKey` so are those without a non-empty text under it:
+    // stored, such a row would be keyed by nothing.
+    static std::vector<const Json*> rowsLastFirst(const Json& list, const std::string& rowKey = {});
 };

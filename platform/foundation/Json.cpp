@@ -1,17 +1,17 @@
 #include "platform/foundation/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace plat {
-namespace {
 
-// True when no object or array in the text nests deeper than `limit`. Checked with a loop before the
-// library reads the text, because the library builds, copies and destroys values recursively: a reply
+// Measured with a loop because the library builds, copies and destroys values recursively: a reply
 // nested a hundred thousand levels overflows the stack. Brackets inside strings do not count; for text
 // the library accepts this is exactly its nesting.
-bool nestsWithin(std::string_view text, std::size_t limit) {
+std::size_t Json::nestingDepth(std::string_view text) {
     std::size_t depth = 0;
+    std::size_t deepest = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -24,18 +24,16 @@ bool nestsWithin(std::string_view text, std::size_t limit) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
-            if (++depth > limit) return false;
+            deepest = std::max(deepest, ++depth);
         } else if ((c == '}' || c == ']') && depth > 0) {
             --depth;
         }
     }
-    return true;
+    return deepest;
 }
 
-}  // namespace
-
 std::optional<Json::Value> Json::parse(std::string_view text) {
-    if (!nestsWithin(text, kMaxDepth)) return std::nullopt;
+    if (nestingDepth(text) > kMaxDepth) return std::nullopt;
     Value value = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (!value.is_object() && !value.is_array()) return std::nullopt;  // includes "discarded" (not JSON)
     return value;

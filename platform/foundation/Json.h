@@ -18,7 +18,10 @@ class Json {
     // The deepest nesting of objects and arrays a reply may have (real replies nest 4 levels).
     static constexpr std::size_t kMaxDepth = 64;
 
+    // Anything nesting deeper than kMaxDepth is not JSON here, never read by the library.
     static std::optional<Value> parse(std::string_view text);
+    // The deepest nesting of objects and arrays in a text, found without recursion; strings skipped.
+    static std::size_t nestingDepth(std::string_view text);
 
     // The member `key` of an object; nullptr when `object` is not an object or has no such member.
     static const Value* member(const Value& object, std::string_view key);

@@ -54,29 +54,6 @@ void fail(const std::string& what) {
     std::abort();
 }
 
-std::size_t nestingDepth(const std::string& text) {
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 Reply::Reply(const std::string& text) {
     // What the screens count as JSON is what their one reader accepts, nesting limit included.
     json_ = plat::Json::parse(text);

@@ -65,9 +65,6 @@ class Reply {
     std::optional<Json> json_;
 };
 
-// Deepest nesting of arrays and objects in a text, strings skipped.
-std::size_t nestingDepth(const std::string& text);
-
 // The app world of a screen target. Replies reach the app through its own HTTP client: the server
 // address points at a folder and every request reads the reply file there, so a reply runs the
 // same road as one from the network (including the client's own checks) at a small cost per input.

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Json.h"
 #include "tests/fuzz/FuzzKit.h"
 
 namespace fuzz {
@@ -159,7 +160,7 @@ void Mutator::nestDeep(std::string& text) {
         close += objects ? '}' : ']';
     }
     // Around a whole member value when there is one, else around the whole text.
-    Json json = nestingDepth(text) <= kDeepestWalked ? Json::parse(text, nullptr, false) : Json();
+    Json json = plat::Json::nestingDepth(text) <= kDeepestWalked ? Json::parse(text, nullptr, false) : Json();
     if (json.is_object() && !json.empty()) {
         auto it = json.begin();
         std::advance(it, static_cast<std::ptrdiff_t>(below(json.size())));
@@ -177,7 +178,7 @@ void Mutator::nestDeep(std::string& text) {
 }
 
 bool Mutator::mutateJson(std::string& text) {
-    if (nestingDepth(text) > kDeepestWalked) return false;
+    if (plat::Json::nestingDepth(text) > kDeepestWalked) return false;
     Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded()) return false;
     std::vector<Json*> nodes;
