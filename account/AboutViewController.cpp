@@ -16,13 +16,11 @@ void AboutViewController::viewDidLoad() {
     plat::ViewController::viewDidLoad();
     ScreenWidth::fit(*view());
     CustomBarButtonItem::setScreenChrome(*this, "关于鹭程", [this] { back(); });
-    if (scrollview_) {
-        plat::Rect screen = plat::Screen::mainScreen().bounds();
-        scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});
-        scrollview_->setBackgroundColor(plat::Color::white());
-        plat::Rect frame = scrollview_->frame();
-        scrollview_->setContentSize({frame.width(), 2 * frame.height()});
-    }
+    plat::Rect screen = plat::Screen::mainScreen().bounds();
+    scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});
+    scrollview_->setBackgroundColor(plat::Color::white());
+    plat::Rect frame = scrollview_->frame();
+    scrollview_->setContentSize({frame.width(), 2 * frame.height()});
 }
 
 void AboutViewController::back() { dismissViewControllerAnimated(true); }

@@ -62,21 +62,19 @@ void ComplainViewController::viewDidLoad() {
     complaintreq_ = std::make_shared<ComplaintReq>();
     addressbook_ = std::make_shared<AddressBook>();
     CustomBarButtonItem::setScreenChrome(*this, "我要投诉", [this] { back(); });
-    if (scrollview_) {
-        plat::Rect screen = plat::Screen::mainScreen().bounds();
-        scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});
-        scrollview_->setBackgroundColor(plat::Color::white());
-        scrollview_->setContentSize({scrollview_->frame().width(), 3 * scrollview_->frame().height()});
-    }
+    plat::Rect screen = plat::Screen::mainScreen().bounds();
+    scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});
+    scrollview_->setBackgroundColor(plat::Color::white());
+    scrollview_->setContentSize({scrollview_->frame().width(), 3 * scrollview_->frame().height()});
     customer_ = LoginState::read(LoginState::kCustomer);
     tellString_ = LoginState::read(LoginState::kMobile);
-    if (tell_) tell_->setText(tellString_);
+    tell_->setText(tellString_);
 }
 
 void ComplainViewController::back() { dismissViewControllerAnimated(true); }
 
 void ComplainViewController::passValue(const std::string& value) {
-    if (area_) area_->setText(value);
+    area_->setText(value);
 }
 
 void ComplainViewController::doBegin(plat::Control&) {
@@ -105,13 +103,13 @@ void ComplainViewController::showAlert(std::string message) {
 }
 
 void ComplainViewController::onclick(plat::Control&) {
-    billcodeString_ = billcode_ ? billcode_->text() : "";
-    tellString_ = tell_ ? tell_->text() : "";
-    linkManString_ = linkMan_ ? linkMan_->text() : "";
-    phoneString_ = phone_ ? phone_->text() : "";
-    areaString_ = area_ ? area_->text() : "";
-    detailString_ = detail_ ? detail_->text() : "";
-    complainString_ = complain_ ? complain_->text() : "";
+    billcodeString_ = billcode_->text();
+    tellString_ = tell_->text();
+    linkManString_ = linkMan_->text();
+    phoneString_ = phone_->text();
+    areaString_ = area_->text();
+    detailString_ = detail_->text();
+    complainString_ = complain_->text();
 
     std::vector<std::string> parts = splitAtBlanks(areaString_);
     // An area typed by hand without its city and county is as incomplete as an empty one.
@@ -162,7 +160,7 @@ void ComplainViewController::mcallback(const std::string& reply) {
 }
 
 void ComplainViewController::textFieldDidBeginEditing(plat::TextField& field) {
-    if (scrollview_) KeyboardLift::begin(scrollview_.get(), *view(), field.tag(), kFieldStep);
+    KeyboardLift::begin(scrollview_.get(), *view(), field.tag(), kFieldStep);
 }
 
 void ComplainViewController::textFieldDidEndEditing(plat::TextField&) {
@@ -170,7 +168,7 @@ void ComplainViewController::textFieldDidEndEditing(plat::TextField&) {
 }
 
 void ComplainViewController::textViewDidBeginEditing(plat::TextView& textView) {
-    if (scrollview_) KeyboardLift::begin(scrollview_.get(), *view(), textView.tag(), kTextStep);
+    KeyboardLift::begin(scrollview_.get(), *view(), textView.tag(), kTextStep);
 }
 
 void ComplainViewController::textViewDidEndEditing(plat::TextView&) {
@@ -180,7 +178,7 @@ void ComplainViewController::textViewDidEndEditing(plat::TextView&) {
 void ComplainViewController::chooseArea(plat::Control&) {
     locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& address) {
         addressString_ = address.areaText();
-        if (area_) area_->setText(addressString_);
-        if (detail_) detail_->setText(address.street);
+        area_->setText(addressString_);
+        detail_->setText(address.street);
     });
 }

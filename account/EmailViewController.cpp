@@ -18,11 +18,11 @@ bool EmailViewController::isEmail(const std::string& text) {
 }
 
 void EmailViewController::fillFromLoginState() {
-    if (emailField_) emailField_->setText(email_);
+    emailField_->setText(email_);
 }
 
 std::optional<std::string> EmailViewController::check() {
-    newEmail_ = emailField_ ? emailField_->text() : "";
+    newEmail_ = emailField_->text();
     if (!isEmail(newEmail_)) return "邮箱格式错误！";
     return std::nullopt;
 }

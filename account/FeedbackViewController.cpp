@@ -35,13 +35,11 @@ void FeedbackViewController::viewDidLoad() {
     CustomBarButtonItem::setScreenChrome(*this, "意见反馈", [this] { back(); });
     customer_ = LoginState::read(LoginState::kCustomer);
     tellString_ = LoginState::read(LoginState::kMobile);
-    if (tellEdit_) tellEdit_->setText(tellString_);
-    if (scrollview_) {
-        plat::Rect screen = plat::Screen::mainScreen().bounds();
-        scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});
-        scrollview_->setBackgroundColor(plat::Color::white());
-        scrollview_->setContentSize({scrollview_->frame().width(), 2 * scrollview_->frame().height()});
-    }
+    tellEdit_->setText(tellString_);
+    plat::Rect screen = plat::Screen::mainScreen().bounds();
+    scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});
+    scrollview_->setBackgroundColor(plat::Color::white());
+    scrollview_->setContentSize({scrollview_->frame().width(), 2 * scrollview_->frame().height()});
 }
 
 void FeedbackViewController::back() { dismissViewControllerAnimated(true); }
@@ -53,9 +51,9 @@ void FeedbackViewController::showAlert(std::string message) {
 }
 
 void FeedbackViewController::onclick(plat::Control&) {
-    nameString_ = nameEdit_ ? nameEdit_->text() : "";
-    tellString_ = tellEdit_ ? tellEdit_->text() : "";
-    feedbackString_ = feedbackEdit_ ? feedbackEdit_->text() : "";
+    nameString_ = nameEdit_->text();
+    tellString_ = tellEdit_->text();
+    feedbackString_ = feedbackEdit_->text();
     if (nameString_.empty() || feedbackString_.empty()) {
         showAlert("请填写所有内容！");
         return;
@@ -88,7 +86,7 @@ void FeedbackViewController::mcallback(const std::string& reply) {
 }
 
 void FeedbackViewController::textViewDidBeginEditing(plat::TextView& textView) {
-    if (scrollview_) KeyboardLift::begin(scrollview_.get(), *view(), textView.tag(), kTextStep);
+    KeyboardLift::begin(scrollview_.get(), *view(), textView.tag(), kTextStep);
 }
 
 void FeedbackViewController::textViewDidEndEditing(plat::TextView&) {

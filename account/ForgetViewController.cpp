@@ -43,7 +43,7 @@ void ForgetViewController::viewDidLoad() {
 }
 
 void ForgetViewController::codeClick(plat::Control&) {
-    mobile_ = tellEdit_ ? tellEdit_->text() : "";
+    mobile_ = tellEdit_->text();
     if (!isTel(mobile_)) {
         AccountForm::showAlert("手机号码格式错误!");
         return;
@@ -57,8 +57,8 @@ void ForgetViewController::codeClick(plat::Control&) {
 }
 
 void ForgetViewController::onclick(plat::Control&) {
-    code_ = codeEdit_ ? codeEdit_->text() : "";
-    mobile_ = tellEdit_ ? tellEdit_->text() : "";
+    code_ = codeEdit_->text();
+    mobile_ = tellEdit_->text();
     if (!isTel(mobile_)) {
         AccountForm::showAlert("手机号码格式错误!");
         return;
@@ -129,14 +129,12 @@ void ForgetViewController::startTime() {
 
 void ForgetViewController::showCountdown(const std::string& seconds) {
     plat::Log::line("____" + seconds);
-    if (!codeBt_) return;
     codeBt_->setTitle(seconds + " S后重新获取", plat::ControlState::Normal);
     codeBt_->setTitleColor(plat::Color::gray(), plat::ControlState::Normal);
     codeBt_->setUserInteractionEnabled(false);
 }
 
 void ForgetViewController::endCountdown() {
-    if (!codeBt_) return;
     codeBt_->setTitle("获取验证码", plat::ControlState::Normal);
     codeBt_->setTitleColor(plat::Color::blue(), plat::ControlState::Normal);
     codeBt_->setUserInteractionEnabled(true);

@@ -31,7 +31,7 @@ void LoginViewController::viewDidLoad() {
     CustomBarButtonItem::setRightItemWithTarget(
         navigationItem(), this, "regist", [this](plat::Control&) { regist(); }, "注册");
     if (!tellString_) tellString_ = "";
-    if (nameEdit_) nameEdit_->setText(*tellString_);
+    nameEdit_->setText(*tellString_);
 }
 
 void LoginViewController::showAlert(std::string message) {
@@ -39,8 +39,8 @@ void LoginViewController::showAlert(std::string message) {
 }
 
 void LoginViewController::lgIn(plat::Control&) {
-    mobile_ = nameEdit_ ? nameEdit_->text() : "";
-    password_ = passEdit_ ? passEdit_->text() : "";
+    mobile_ = nameEdit_->text();
+    password_ = passEdit_->text();
     if (mobile_.empty()) {
         showAlert("请输入手机号码！");
         return;

@@ -30,8 +30,8 @@ void MaterialViewController::viewDidAppear(bool animated) {
 }
 
 void MaterialViewController::getDatas() {
-    if (email_) email_->setText(LoginState::read(LoginState::kEmail));
-    if (name_) name_->setText(LoginState::read(LoginState::kUserName));
+    email_->setText(LoginState::read(LoginState::kEmail));
+    name_->setText(LoginState::read(LoginState::kUserName));
 }
 
 void MaterialViewController::nameClick(plat::Control&) {

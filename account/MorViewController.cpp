@@ -113,12 +113,12 @@ std::shared_ptr<plat::TableViewCell> MorViewController::cellForRowAtIndexPath(
         tableView.dequeueReusableCellWithIdentifier(MoreTableViewCell::kIdentifier));
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->imageName()) cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
-    if (cell->name()) cell->name()->setText(item.at("Name"));
+    cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
+    cell->name()->setText(item.at("Name"));
     if (indexPath.row == kVersionRow) {
         if (flag_ != 0) {
-            if (cell->newMark()) cell->newMark()->setHidden(false);
-        } else if (cell->version()) {
+            cell->newMark()->setHidden(false);
+        } else {
             cell->version()->setHidden(false);
             cell->version()->setText("V " + version_);
         }

@@ -58,16 +58,14 @@ void MyViewController::viewDidLoad() {
 void MyViewController::getData() {
     customer_ = LoginState::read(LoginState::kCustomer);
     if (customer_.empty()) {
-        if (userName_) userName_->setHidden(true);
-        if (bt_) bt_->setHidden(false);
+        userName_->setHidden(true);
+        bt_->setHidden(false);
         return;
     }
-    if (userName_) {
-        userName_->setHidden(false);
-        std::string name = LoginState::read(LoginState::kUserName);
-        userName_->setText(name.empty() ? customer_ : name);
-    }
-    if (bt_) bt_->setHidden(true);
+    userName_->setHidden(false);
+    std::string name = LoginState::read(LoginState::kUserName);
+    userName_->setText(name.empty() ? customer_ : name);
+    bt_->setHidden(true);
 }
 
 void MyViewController::viewDidAppear(bool animated) {
@@ -82,8 +80,8 @@ std::shared_ptr<plat::TableViewCell> MyViewController::cellForRowAtIndexPath(
         tableView.dequeueReusableCellWithIdentifier(ToolsTableViewCell::kIdentifier));
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->imageName()) cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
-    if (cell->name()) cell->name()->setText(item.at("Name"));
+    cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
+    cell->name()->setText(item.at("Name"));
     return cell;
 }
 

@@ -13,11 +13,11 @@ NameViewController::NameViewController()
 }
 
 void NameViewController::fillFromLoginState() {
-    if (mrName_) mrName_->setText(userName_);
+    mrName_->setText(userName_);
 }
 
 std::optional<std::string> NameViewController::check() {
-    newName_ = zsName_ ? zsName_->text() : "";
+    newName_ = zsName_->text();
     if (newName_.empty()) return "真实姓名不能为空！";
     return std::nullopt;
 }

@@ -18,9 +18,9 @@ bool PasswordViewController::isPassword(const std::string& text) { return Accoun
 void PasswordViewController::fillFromLoginState() { storedPassword_ = LoginState::password(); }
 
 std::optional<std::string> PasswordViewController::check() {
-    std::string current = oldPassWord_ ? oldPassWord_->text() : "";
-    newPassword_ = passWordNew_ ? passWordNew_->text() : "";
-    std::string again = againPass_ ? againPass_->text() : "";
+    std::string current = oldPassWord_->text();
+    newPassword_ = passWordNew_->text();
+    std::string again = againPass_->text();
     // With nothing stored, an empty field would otherwise pass for the current password.
     if (storedPassword_.empty() || current != storedPassword_) return "原密码填写错误！";
     if (!isPassword(newPassword_)) return "请填写6-12位由字母和数字组成的密码！";

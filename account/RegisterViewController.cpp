@@ -39,8 +39,8 @@ void RegisterViewController::viewDidLoad() {
 }
 
 void RegisterViewController::btClick(plat::Control&) {
-    mobile_ = nameEdit_ ? nameEdit_->text() : "";
-    password_ = passwEdit_ ? passwEdit_->text() : "";
+    mobile_ = nameEdit_->text();
+    password_ = passwEdit_->text();
     if (!isTel(mobile_)) {
         AccountForm::showAlert("手机号码格式错误!");
         return;

@@ -29,17 +29,15 @@ void ResetPasswordViewController::viewDidLoad() {
     appUserReq_ = std::make_shared<AppUserReq>();
     ScreenWidth::fit(*view());
     CustomBarButtonItem::setScreenChrome(*this, "重置密码", [this] { back(); });
-    if (tell_) {
-        tell_->setText(tellString_);
-        // Only the number that passed the SMS check may have its password reset.
-        tell_->setEnabled(false);
-    }
+    tell_->setText(tellString_);
+    // Only the number that passed the SMS check may have its password reset.
+    tell_->setEnabled(false);
 }
 
 void ResetPasswordViewController::onClick(plat::Control&) {
     mobile_ = tellString_;
-    password_ = newPass_ ? newPass_->text() : "";
-    again_ = againPass_ ? againPass_->text() : "";
+    password_ = newPass_->text();
+    again_ = againPass_->text();
     if (!isPassword(password_)) {
         AccountForm::showAlert("请填写6-12位由字母和数字组成的密码！");
         return;

@@ -21,7 +21,6 @@ void UIGridViewCell::loadContent(const std::string& nibName) {
     auto nib = plat::Nib::nibWithNibName(nibName);
     if (!nib) return;
     nib->instantiate(this);
-    if (!view_) return;
     // The file is laid out for one column width; the grid's columns follow the screen.
     ScreenWidth::widenRow(*view_, frame().width());
     view_->setFrame(frame());
