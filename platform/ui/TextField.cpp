@@ -1,11 +1,9 @@
 #include "platform/ui/TextField.h"
 
-#include <algorithm>
 #include <map>
 
 #include "platform/ui/CodePoints.h"
 #include "platform/ui/NibAttributes.h"
-#include "platform/ui/Window.h"
 
 namespace plat {
 namespace {
@@ -69,66 +67,52 @@ TextField::TextField() = default;
 TextField::TextField(const Rect& frame) : Control(frame) {}
 
 void TextField::setText(std::string text) {
-    text_ = std::move(text);
+    editing_.setText(std::move(text));
     setNeedsDisplay();
 }
 
 bool TextField::canBecomeFirstResponder() const { return isEnabled() && isUserInteractionEnabled(); }
 
-bool TextField::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    Window* w = window();
-    if (!w || !canBecomeFirstResponder()) return false;
-    auto self = weak_from_this().lock();
-    auto keep = delegate_.keepAlive();
-    if (auto* d = delegate_.get(); d && !d->textFieldShouldBeginEditing(*this)) return false;
-    if (View* current = w->firstResponder(); current && current != this) {
-        if (!current->resignFirstResponder()) return false;
-    }
-    w = window();
-    if (!w) return false;
-    w->setFirstResponder(this);
-    editing_ = true;
-    if (clearsOnBeginEditing_) text_.clear();
-    // The delegate hears of it first, then the editing-did-begin actions run; either may resign.
-    if (auto* d = delegate_.get()) d->textFieldDidBeginEditing(*this);
-    if (editing_) sendActionsForControlEvents(ControlEvent::EditingDidBegin);
-    return true;
-}
+bool TextField::becomeFirstResponder() { return editing_.begin(); }
 
-bool TextField::resignFirstResponder() {
-    if (!editing_) return true;
-    auto self = weak_from_this().lock();
-    auto keep = delegate_.keepAlive();
-    if (auto* d = delegate_.get(); d && !d->textFieldShouldEndEditing(*this)) return false;
-    editing_ = false;
-    if (Window* w = window(); w && w->firstResponder() == this) w->setFirstResponder(nullptr);
-    if (auto* d = delegate_.get()) d->textFieldDidEndEditing(*this);
-    sendActionsForControlEvents(ControlEvent::EditingDidEnd);
-    return true;
-}
+bool TextField::resignFirstResponder() { return editing_.end(); }
 
-bool TextField::insertText(const std::string& text) {
-    return replaceRange({codepoints::length(text_), 0}, text);
-}
+bool TextField::insertText(const std::string& text) { return editing_.insert(text); }
 
 bool TextField::replaceRange(TextRange range, const std::string& text) {
-    if (!editing_) return false;
-    range = codepoints::clampRange(text_, range);
-    auto self = weak_from_this().lock();
-    auto keep = delegate_.keepAlive();
-    if (auto* d = delegate_.get(); d && !d->shouldChangeCharactersInRange(*this, range, text)) return false;
-    codepoints::replaceRange(text_, range, text);
-    setNeedsDisplay();
-    sendActionsForControlEvents(ControlEvent::EditingChanged);
-    return true;
+    return editing_.replace(range, text);
 }
 
-bool TextField::deleteBackward() {
-    std::size_t length = codepoints::length(text_);
-    if (length == 0) return false;
-    return replaceRange({length - 1, 1}, "");
+bool TextField::deleteBackward() { return editing_.deleteBackward(); }
+
+bool TextField::shouldBeginEditing() {
+    auto* d = delegate_.get();
+    return !d || d->textFieldShouldBeginEditing(*this);
 }
+
+void TextField::didBeginEditing() {
+    if (clearsOnBeginEditing_) editing_.setText({});
+    // The delegate hears of it first, then the editing-did-begin actions run; either may resign.
+    if (auto* d = delegate_.get()) d->textFieldDidBeginEditing(*this);
+    if (editing_.isEditing()) sendActionsForControlEvents(ControlEvent::EditingDidBegin);
+}
+
+bool TextField::shouldEndEditing() {
+    auto* d = delegate_.get();
+    return !d || d->textFieldShouldEndEditing(*this);
+}
+
+void TextField::didEndEditing() {
+    if (auto* d = delegate_.get()) d->textFieldDidEndEditing(*this);
+    sendActionsForControlEvents(ControlEvent::EditingDidEnd);
+}
+
+bool TextField::shouldChangeText(TextRange range, const std::string& replacement) {
+    auto* d = delegate_.get();
+    return !d || d->shouldChangeCharactersInRange(*this, range, replacement);
+}
+
+void TextField::didChangeText() { sendActionsForControlEvents(ControlEvent::EditingChanged); }
 
 bool TextField::pressReturn() {
     auto self = weak_from_this().lock();
@@ -150,9 +134,9 @@ bool TextField::simulateTap() {
 void TextField::didTapInside() { becomeFirstResponder(); }
 
 std::string TextField::displayedText() const {
-    if (!secure_) return text_;
+    if (!secure_) return text();
     std::string bullets;
-    for (std::size_t i = codepoints::length(text_); i > 0; --i) bullets += "\u2022";
+    for (std::size_t i = codepoints::length(text()); i > 0; --i) bullets += "\u2022";
     return bullets;
 }
 

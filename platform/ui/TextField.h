@@ -12,6 +12,7 @@
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/TextFieldDelegate.h"
 
 namespace plat {
@@ -34,12 +35,12 @@ enum class BorderStyle { None, Line, Bezel, RoundedRect };
 bool applyKeyboardAttributes(const NibAttributes& attributes, KeyboardType& keyboard,
                              ReturnKeyType& returnKey);
 
-class TextField : public Control {
+class TextField : public Control, private TextEditing::Steps {
   public:
     TextField();
     explicit TextField(const Rect& frame);
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editing_.text(); }
     // Sets the text directly (no delegate question, no change action), like code does.
     void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
@@ -67,7 +68,7 @@ class TextField : public Control {
     TextFieldDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TextFieldDelegate* delegate) { delegate_.set(delegate); }
 
-    bool isEditing() const { return editing_; }
+    bool isEditing() const { return editing_.isEditing(); }
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -92,7 +93,14 @@ class TextField : public Control {
     void didTapInside() override;
 
   private:
-    std::string text_;
+    std::shared_ptr<Object> keepDelegateAlive() const override { return delegate_.keepAlive(); }
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void didChangeText() override;
+
     std::string placeholder_;
     std::optional<Color> placeholderColor_;
     Font font_ = Font::defaultFont();
@@ -104,7 +112,7 @@ class TextField : public Control {
     BorderStyle borderStyle_ = BorderStyle::None;
     bool clearsOnBeginEditing_ = false;
     DelegateRef<TextFieldDelegate> delegate_;
-    bool editing_ = false;
+    TextEditing editing_{*this, *this};
 };
 
 }  // namespace plat

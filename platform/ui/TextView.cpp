@@ -1,10 +1,6 @@
 #include "platform/ui/TextView.h"
 
-#include <algorithm>
-
-#include "platform/ui/CodePoints.h"
 #include "platform/ui/NibAttributes.h"
-#include "platform/ui/Window.h"
 
 namespace plat {
 
@@ -12,55 +8,43 @@ TextView::TextView() = default;
 
 TextView::TextView(const Rect& frame) : ScrollView(frame) {}
 
-bool TextView::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    Window* w = window();
-    if (!w || !canBecomeFirstResponder()) return false;
-    auto self = weak_from_this().lock();
-    auto keep = delegate_.keepAlive();
-    if (auto* d = delegate_.get(); d && !d->textViewShouldBeginEditing(*this)) return false;
-    if (View* current = w->firstResponder(); current && current != this) {
-        if (!current->resignFirstResponder()) return false;
-    }
-    w = window();
-    if (!w) return false;
-    w->setFirstResponder(this);
-    editing_ = true;
-    if (auto* d = delegate_.get()) d->textViewDidBeginEditing(*this);
-    return true;
-}
+bool TextView::becomeFirstResponder() { return editing_.begin(); }
 
-bool TextView::resignFirstResponder() {
-    if (!editing_) return true;
-    auto self = weak_from_this().lock();
-    auto keep = delegate_.keepAlive();
-    if (auto* d = delegate_.get(); d && !d->textViewShouldEndEditing(*this)) return false;
-    editing_ = false;
-    if (Window* w = window(); w && w->firstResponder() == this) w->setFirstResponder(nullptr);
-    if (auto* d = delegate_.get()) d->textViewDidEndEditing(*this);
-    return true;
-}
+bool TextView::resignFirstResponder() { return editing_.end(); }
 
-bool TextView::insertText(const std::string& text) {
-    return replaceRange({codepoints::length(text_), 0}, text);
-}
+bool TextView::insertText(const std::string& text) { return editing_.insert(text); }
 
 bool TextView::replaceRange(TextRange range, const std::string& text) {
-    if (!editing_) return false;
-    range = codepoints::clampRange(text_, range);
-    auto self = weak_from_this().lock();
-    auto keep = delegate_.keepAlive();
-    if (auto* d = delegate_.get(); d && !d->shouldChangeTextInRange(*this, range, text)) return false;
-    codepoints::replaceRange(text_, range, text);
-    setNeedsDisplay();
-    if (auto* d = delegate_.get()) d->textViewDidChange(*this);
-    return true;
+    return editing_.replace(range, text);
 }
 
-bool TextView::deleteBackward() {
-    std::size_t length = codepoints::length(text_);
-    if (length == 0) return false;
-    return replaceRange({length - 1, 1}, "");
+bool TextView::deleteBackward() { return editing_.deleteBackward(); }
+
+bool TextView::shouldBeginEditing() {
+    auto* d = delegate_.get();
+    return !d || d->textViewShouldBeginEditing(*this);
+}
+
+void TextView::didBeginEditing() {
+    if (auto* d = delegate_.get()) d->textViewDidBeginEditing(*this);
+}
+
+bool TextView::shouldEndEditing() {
+    auto* d = delegate_.get();
+    return !d || d->textViewShouldEndEditing(*this);
+}
+
+void TextView::didEndEditing() {
+    if (auto* d = delegate_.get()) d->textViewDidEndEditing(*this);
+}
+
+bool TextView::shouldChangeText(TextRange range, const std::string& replacement) {
+    auto* d = delegate_.get();
+    return !d || d->shouldChangeTextInRange(*this, range, replacement);
+}
+
+void TextView::didChangeText() {
+    if (auto* d = delegate_.get()) d->textViewDidChange(*this);
 }
 
 bool TextView::simulateTap() {

@@ -8,18 +8,19 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextViewDelegate.h"
 
 namespace plat {
 
-class TextView : public ScrollView {
+class TextView : public ScrollView, private TextEditing::Steps {
   public:
     TextView();
     explicit TextView(const Rect& frame);
 
-    const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    const std::string& text() const { return editing_.text(); }
+    void setText(std::string text) { editing_.setText(std::move(text)); }
     const Font& font() const { return font_; }
     void setFont(const Font& font) { font_ = font; }
     const Color& textColor() const { return textColor_; }
@@ -36,7 +37,7 @@ class TextView : public ScrollView {
     TextViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TextViewDelegate* delegate) { delegate_.set(delegate); }
 
-    bool isEditing() const { return editing_; }
+    bool isEditing() const { return editing_.isEditing(); }
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -49,11 +50,18 @@ class TextView : public ScrollView {
     // A tap makes the view first responder.
     bool simulateTap();
     void touchesEnded(const Touch& touch) override;
-    std::string displayedText() const override { return text_; }
+    std::string displayedText() const override { return editing_.text(); }
     void applyNibAttributes(const NibAttributes& attributes) override;
 
   private:
-    std::string text_;
+    std::shared_ptr<Object> keepDelegateAlive() const override { return delegate_.keepAlive(); }
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void didChangeText() override;
+
     Font font_ = Font::systemFontOfSize(12);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
@@ -61,7 +69,7 @@ class TextView : public ScrollView {
     KeyboardType keyboardType_ = KeyboardType::Default;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     DelegateRef<TextViewDelegate> delegate_;
-    bool editing_ = false;
+    TextEditing editing_{*this, *this};
 };
 
 }  // namespace plat

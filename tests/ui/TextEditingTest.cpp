@@ -153,4 +153,161 @@ TEST_F(TextEditingTest, ASecureFieldShowsBulletsInDumps) {
     EXPECT_EQ(harness.dumpTree().find("密码1"), std::string::npos);
 }
 
+// Records each step an editable text asks or tells, under one name for the same step of either class, and
+// refuses the one question named in `refuse`.
+struct StepRecorder : plat::TextFieldDelegate, plat::TextViewDelegate {
+    Lines steps;
+    std::string refuse;
+    // When set, the view is taken off the screen as soon as it has begun editing.
+    bool removeOnBegin = false;
+
+    bool answer(const std::string& step) {
+        steps.push_back(step);
+        return step != refuse;
+    }
+    void began(plat::View& v) {
+        steps.push_back("didBegin");
+        if (removeOnBegin) v.removeFromSuperview();
+    }
+    bool textFieldShouldBeginEditing(TextField&) override { return answer("shouldBegin"); }
+    void textFieldDidBeginEditing(TextField& f) override { began(f); }
+    bool textFieldShouldEndEditing(TextField&) override { return answer("shouldEnd"); }
+    void textFieldDidEndEditing(TextField&) override { steps.push_back("didEnd"); }
+    bool shouldChangeCharactersInRange(TextField&, TextRange, const std::string&) override {
+        return answer("shouldChange");
+    }
+    bool textViewShouldBeginEditing(TextView&) override { return answer("shouldBegin"); }
+    void textViewDidBeginEditing(TextView& v) override { began(v); }
+    bool textViewShouldEndEditing(TextView&) override { return answer("shouldEnd"); }
+    void textViewDidEndEditing(TextView&) override { steps.push_back("didEnd"); }
+    bool shouldChangeTextInRange(TextView&, TextRange, const std::string&) override {
+        return answer("shouldChange");
+    }
+    void textViewDidChange(TextView&) override { steps.push_back("didChange"); }
+};
+
+enum class Kind { Field, View };
+
+std::shared_ptr<plat::View> makeEditable(Kind kind, StepRecorder& recorder) {
+    if (kind == Kind::View) {
+        auto v = std::make_shared<TextView>(plat::Rect(10, 50, 300, 100));
+        v->setDelegate(&recorder);
+        return v;
+    }
+    auto f = std::make_shared<TextField>(plat::Rect(10, 50, 300, 40));
+    f->setDelegate(&recorder);
+    for (auto [event, name] : {std::pair{plat::ControlEvent::EditingDidBegin, "action didBegin"},
+                               std::pair{plat::ControlEvent::EditingChanged, "action changed"},
+                               std::pair{plat::ControlEvent::EditingDidEnd, "action didEnd"}}) {
+        f->addAction(
+            name, [&recorder, name = std::string(name)](plat::Control&) { recorder.steps.push_back(name); },
+            event);
+    }
+    return f;
+}
+
+bool isEditing(const plat::View& v) {
+    if (auto* f = dynamic_cast<const TextField*>(&v)) return f->isEditing();
+    return dynamic_cast<const TextView&>(v).isEditing();
+}
+
+std::string textOf(const plat::View& v) {
+    if (auto* f = dynamic_cast<const TextField*>(&v)) return f->text();
+    return dynamic_cast<const TextView&>(v).text();
+}
+
+// Typing one character into a field or a text view and resigning it, with each of the delegate's
+// questions refused in turn: the same steps in the same order for both, the field adding its actions.
+TEST(TextEditingSteps, FieldsAndTextViewsAskAndTellInTheSameOrder) {
+    const struct {
+        Kind kind;
+        std::string refuse;
+        Lines steps;
+        std::string text;
+        bool editingAfter;
+    } cases[] = {
+        {Kind::Field,
+         "",
+         {"shouldBegin", "didBegin", "action didBegin", "shouldChange", "action changed", "shouldEnd",
+          "didEnd", "action didEnd"},
+         "a",
+         false},
+        {Kind::View,
+         "",
+         {"shouldBegin", "didBegin", "shouldChange", "didChange", "shouldEnd", "didEnd"},
+         "a",
+         false},
+        {Kind::Field, "shouldBegin", {"shouldBegin"}, "", false},
+        {Kind::View, "shouldBegin", {"shouldBegin"}, "", false},
+        {Kind::Field,
+         "shouldChange",
+         {"shouldBegin", "didBegin", "action didBegin", "shouldChange", "shouldEnd", "didEnd",
+          "action didEnd"},
+         "",
+         false},
+        {Kind::View,
+         "shouldChange",
+         {"shouldBegin", "didBegin", "shouldChange", "shouldEnd", "didEnd"},
+         "",
+         false},
+        {Kind::Field,
+         "shouldEnd",
+         {"shouldBegin", "didBegin", "action didBegin", "shouldChange", "action changed", "shouldEnd"},
+         "a",
+         true},
+        {Kind::View,
+         "shouldEnd",
+         {"shouldBegin", "didBegin", "shouldChange", "didChange", "shouldEnd"},
+         "a",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.kind == Kind::Field ? "field, refusing " : "text view, refusing ") + c.refuse);
+        StepRecorder recorder;
+        recorder.refuse = c.refuse;
+        Harness harness;
+        auto screen =
+            std::make_shared<uitest_support::RecordingScreen>("Form", uitest_support::makeJournal());
+        harness.show(screen);
+        auto editable = makeEditable(c.kind, recorder);
+        editable->setOutletName("edit");
+        screen->view()->addSubview(editable);
+
+        harness.typeInto("edit", "a");
+        editable->resignFirstResponder();
+        EXPECT_EQ(recorder.steps, c.steps);
+        EXPECT_EQ(textOf(*editable), c.text);
+        EXPECT_EQ(isEditing(*editable), c.editingAfter);
+        EXPECT_EQ(harness.firstResponder() == editable.get(), c.editingAfter);
+    }
+}
+
+// A handler may take the view off the screen, dropping the last hold on it, while it begins editing:
+// the step still runs to its end on a live view, and the view goes once the step is over.
+TEST(TextEditingSteps, AViewTakenOffTheScreenWhileItBeginsLivesUntilTheStepEnds) {
+    for (Kind kind : {Kind::Field, Kind::View}) {
+        SCOPED_TRACE(kind == Kind::Field ? "field" : "text view");
+        StepRecorder recorder;
+        recorder.removeOnBegin = true;
+        Harness harness;
+        auto screen =
+            std::make_shared<uitest_support::RecordingScreen>("Form", uitest_support::makeJournal());
+        harness.show(screen);
+        std::weak_ptr<plat::View> watched;
+        plat::View* raw = nullptr;
+        {
+            auto editable = makeEditable(kind, recorder);
+            editable->setOutletName("edit");
+            screen->view()->addSubview(editable);
+            watched = editable;
+            raw = editable.get();
+        }
+        // Only the screen holds the view now.
+        EXPECT_TRUE(raw->becomeFirstResponder());
+        EXPECT_TRUE(watched.expired());
+        EXPECT_EQ(recorder.steps.front(), "shouldBegin");
+        EXPECT_EQ(recorder.steps.at(1), "didBegin");
+    }
+}
+
 }  // namespace
