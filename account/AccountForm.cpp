@@ -1,19 +1,13 @@
 #include "account/AccountForm.h"
 
-#include <memory>
-
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Regex.h"
-#include "platform/ui/AlertView.h"
+#include "service/kxCurl.h"
 
 bool AccountForm::isTel(std::string_view text) { return plat::Regex::wholeMatch(R"(^[1][358]\d{9}$)", text); }
 
 bool AccountForm::isPassword(std::string_view text) {
     return plat::Regex::wholeMatch("^[a-zA-Z0-9]{6,12}$", text);
-}
-
-void AccountForm::showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
 }
 
 std::optional<std::string> AccountForm::answerCode(const plat::Json::Value& reply) {

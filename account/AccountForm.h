@@ -1,33 +1,18 @@
 #pragma once
 // What the account forms (registration, password reset, profile changes) share: the number and
-// password patterns the server also enforces, their plain "OK" alerts, sending one request to the
-// server, and telling a reply that never came from the server apart from a refusal.
+// password patterns the server also enforces, and telling a reply that never came from the server
+// apart from a refusal.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/Json.h"
-#include "service/PubFunction.h"
-#include "service/kxCurl.h"
 
 class AccountForm {
   public:
     static bool isTel(std::string_view text);
     static bool isPassword(std::string_view text);
-
-    // An alert with an empty title, the one button "OK" and no delegate.
-    static void showAlert(std::string message);
-
-    // Signs the request for the service and sends it; the reply reaches the client's delegate before
-    // this returns. Nothing is sent when the request has no JSON text.
-    template <class Request>
-    static void send(const PubFunction& pubfun, kxCurl& curl, const Request& request,
-                     const std::string& serviceCode) {
-        std::string json = pubfun.stringFormObject(request);
-        if (json.empty()) return;
-        curl.getHtml(pubfun.encodeURL(json, serviceCode));
-    }
 
     // True for the client's stand-in for a failed transfer and for text that is not JSON: neither says
     // anything about the account, so the form shows its general failure rather than a verdict.

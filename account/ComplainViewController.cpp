@@ -5,7 +5,6 @@
 
 #include "account/LoginState.h"
 #include "platform/foundation/Regex.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -18,7 +17,6 @@
 PLAT_REGISTER_CLASS(ComplainViewController)
 
 namespace {
-constexpr char kSuccessCode[] = "1000";
 constexpr char kAllFieldsNeeded[] = "请填写所有内容！";
 
 bool& toggle() {
@@ -98,10 +96,6 @@ bool ComplainViewController::isMailNO(const std::string& text) {
     return plat::Regex::wholeMatch("^[0-9]{12}$", text);
 }
 
-void ComplainViewController::showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
-}
-
 void ComplainViewController::onclick(plat::Control&) {
     billcodeString_ = billcode_->text();
     tellString_ = tell_->text();
@@ -144,9 +138,7 @@ void ComplainViewController::onclick(plat::Control&) {
     complaintreq_->complaintType = "投诉";
     complaintreq_->addressBook = addressbook_;
 
-    std::string json = mpubfun_->stringFormObject(*complaintreq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "Complaint"));
+    send(*complaintreq_, "Complaint");
 }
 
 void ComplainViewController::mcallback(const std::string& reply) {

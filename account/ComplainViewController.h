@@ -59,8 +59,6 @@ class ComplainViewController : public CurViewController, public PassValueDelegat
     LocateMe locateMe_;
     // The area text of the last locate-me result.
     std::string addressString_;
-    static void showAlert(std::string message);
-
     std::shared_ptr<ComplaintReq> complaintreq_;
     std::shared_ptr<AddressBook> addressbook_;
     std::string billcodeString_;

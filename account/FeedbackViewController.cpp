@@ -4,7 +4,6 @@
 
 #include "account/ComplainViewController.h"
 #include "account/LoginState.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -14,10 +13,6 @@
 #include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(FeedbackViewController)
-
-namespace {
-constexpr char kSuccessCode[] = "1000";
-}
 
 FeedbackViewController::FeedbackViewController() {
     bindOutlet("nameEdit", nameEdit_);
@@ -46,10 +41,6 @@ void FeedbackViewController::back() { dismissViewControllerAnimated(true); }
 
 bool FeedbackViewController::isTel(const std::string& text) { return ComplainViewController::isTel(text); }
 
-void FeedbackViewController::showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
-}
-
 void FeedbackViewController::onclick(plat::Control&) {
     nameString_ = nameEdit_->text();
     tellString_ = tellEdit_->text();
@@ -70,9 +61,7 @@ void FeedbackViewController::onclick(plat::Control&) {
     addressbook_->tel = tellString_;
     complaintreq_->addressBook = addressbook_;
 
-    std::string json = mpubfun_->stringFormObject(*complaintreq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "Complaint"));
+    send(*complaintreq_, "Complaint");
 }
 
 void FeedbackViewController::mcallback(const std::string& reply) {

@@ -33,8 +33,6 @@ class FeedbackViewController : public CurViewController {
     const std::shared_ptr<ComplaintReq>& complaintreq() const { return complaintreq_; }
 
   private:
-    static void showAlert(std::string message);
-
     std::shared_ptr<ComplaintReq> complaintreq_;
     std::shared_ptr<AddressBook> addressbook_;
     std::string nameString_;

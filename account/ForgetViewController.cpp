@@ -45,7 +45,7 @@ void ForgetViewController::viewDidLoad() {
 void ForgetViewController::codeClick(plat::Control&) {
     mobile_ = tellEdit_->text();
     if (!isTel(mobile_)) {
-        AccountForm::showAlert("手机号码格式错误!");
+        showAlert("手机号码格式错误!");
         return;
     }
     appUser_->customer = mobile_;
@@ -53,32 +53,32 @@ void ForgetViewController::codeClick(plat::Control&) {
     appUserReq_->opType = "query";
     appUserReq_->appUser = appUser_;
     step_ = "query";
-    AccountForm::send(*mpubfun_, *kxcurl_, *appUserReq_, "AppUser");
+    send(*appUserReq_, "AppUser");
 }
 
 void ForgetViewController::onclick(plat::Control&) {
     code_ = codeEdit_->text();
     mobile_ = tellEdit_->text();
     if (!isTel(mobile_)) {
-        AccountForm::showAlert("手机号码格式错误!");
+        showAlert("手机号码格式错误!");
         return;
     }
     if (code_.empty()) {
-        AccountForm::showAlert("请填写验证码！");
+        showAlert("请填写验证码！");
         return;
     }
     step_ = "check";
     CheckIdentifyCodeReq request;
     request.mobile = mobile_;
     request.checkcode = code_;
-    AccountForm::send(*mpubfun_, *kxcurl_, request, "CheckIdentifyCode");
+    send(request, "CheckIdentifyCode");
 }
 
 void ForgetViewController::sendCode() {
     step_ = "code";
     SendIdentifyCodeReq request;
     request.mobile = mobile_;
-    AccountForm::send(*mpubfun_, *kxcurl_, request, "SendIdentifyCode");
+    send(request, "SendIdentifyCode");
 }
 
 void ForgetViewController::mcallback(const std::string& reply) {
@@ -87,18 +87,18 @@ void ForgetViewController::mcallback(const std::string& reply) {
     if (step_ == "query") {
         const std::optional<std::string> code = AccountForm::answerCode(object);
         if (AccountForm::transferFailed(reply) || !code) {
-            AccountForm::showAlert(kCodeFailed);
+            showAlert(kCodeFailed);
         } else if (*code == kHasAccountCode) {
             startTime();
             sendCode();
         } else {
-            AccountForm::showAlert("该号码未注册，请先注册！");
+            showAlert("该号码未注册，请先注册！");
         }
     } else if (step_ == "code") {
-        if (message != "成功") AccountForm::showAlert(kCodeFailed);
+        if (message != "成功") showAlert(kCodeFailed);
     } else if (step_ == "check") {
         if (message != "成功") {
-            AccountForm::showAlert("提交失败，请稍后重试！");
+            showAlert("提交失败，请稍后重试！");
             return;
         }
         reset_ = std::make_shared<ResetPasswordViewController>();

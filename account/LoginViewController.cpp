@@ -3,7 +3,6 @@
 #include "account/ForgetViewController.h"
 #include "account/LoginState.h"
 #include "account/RegisterViewController.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
@@ -13,7 +12,6 @@
 PLAT_REGISTER_CLASS(LoginViewController)
 
 namespace {
-constexpr char kSuccessCode[] = "1000";
 constexpr char kFailed[] = "登录失败，请稍后再试！";
 }
 
@@ -32,10 +30,6 @@ void LoginViewController::viewDidLoad() {
         navigationItem(), this, "regist", [this](plat::Control&) { regist(); }, "注册");
     if (!tellString_) tellString_ = "";
     nameEdit_->setText(*tellString_);
-}
-
-void LoginViewController::showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
 }
 
 void LoginViewController::lgIn(plat::Control&) {
@@ -57,9 +51,7 @@ void LoginViewController::lgIn(plat::Control&) {
     appUserReq_->opType = "query";
     appUserReq_->appUser = appUser_;
 
-    std::string json = mpubfun_->stringFormObject(*appUserReq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "AppUser"));
+    send(*appUserReq_, "AppUser");
 }
 
 void LoginViewController::mcallback(const std::string& reply) {

@@ -31,8 +31,6 @@ class LoginViewController : public CurViewController {
     const std::shared_ptr<plat::TextField>& passEdit() const { return passEdit_; }
 
   private:
-    static void showAlert(std::string message);
-
     std::shared_ptr<plat::TextField> nameEdit_;
     std::shared_ptr<plat::TextField> passEdit_;
     std::optional<std::string> tellString_;

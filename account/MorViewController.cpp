@@ -20,6 +20,7 @@
 #include "shell/Navbar.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(MorViewController)
 
@@ -108,9 +109,7 @@ void MorViewController::didDismissWithButtonIndex(plat::AlertView& alertView, lo
 
 std::shared_ptr<plat::TableViewCell> MorViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(MoreTableViewCell::kIdentifier, MoreTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<MoreTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(MoreTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<MoreTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
     cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));

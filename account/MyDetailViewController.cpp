@@ -6,6 +6,7 @@
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SiteDetailTableViewCell.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(MyDetailViewController)
 
@@ -31,13 +32,10 @@ void MyDetailViewController::back() { dismissViewControllerAnimated(true); }
 
 std::shared_ptr<plat::TableViewCell> MyDetailViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(SiteDetailTableViewCell::kIdentifier, SiteDetailTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<SiteDetailTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(SiteDetailTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<SiteDetailTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    cell->title()->setText(item.at("Title"));
-    cell->value()->setText(item.at("Value"));
+    cell->fill(item.at("Title"), item.at("Value"));
     return cell;
 }
 

@@ -9,11 +9,11 @@
 #include "parcel/AddressViewController.h"
 #include "parcel/MyOrderViewController.h"
 #include "platform/ui/ClassRegistry.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/Navbar.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
+#include "shell/TableCell.h"
 #include "shell/ToolsTableViewCell.h"
 
 PLAT_REGISTER_CLASS(MyViewController)
@@ -75,13 +75,10 @@ void MyViewController::viewDidAppear(bool animated) {
 
 std::shared_ptr<plat::TableViewCell> MyViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(ToolsTableViewCell::kIdentifier, ToolsTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<ToolsTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(ToolsTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<ToolsTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
-    cell->name()->setText(item.at("Name"));
+    cell->fill(item.at("ImageName"), item.at("Name"));
     return cell;
 }
 

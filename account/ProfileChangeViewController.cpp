@@ -26,7 +26,7 @@ void ProfileChangeViewController::viewDidLoad() {
 
 void ProfileChangeViewController::btClick(plat::Control&) {
     if (std::optional<std::string> refusal = check()) {
-        AccountForm::showAlert(std::move(*refusal));
+        showAlert(std::move(*refusal));
         return;
     }
     appUser_->customer = customer_;
@@ -36,16 +36,16 @@ void ProfileChangeViewController::btClick(plat::Control&) {
     fillChange(*appUser_);
     appUserReq_->appUser = appUser_;
     appUserReq_->opType = "upd";
-    AccountForm::send(*mpubfun_, *kxcurl_, *appUserReq_, "AppUser");
+    send(*appUserReq_, "AppUser");
 }
 
 void ProfileChangeViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     if (ReplyJson::textOrEmpty(object, "message") != "成功") {
-        AccountForm::showAlert(texts_.failure);
+        showAlert(texts_.failure);
         return;
     }
-    AccountForm::showAlert(texts_.success);
+    showAlert(texts_.success);
     storeChange();
     back();
 }

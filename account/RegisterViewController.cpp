@@ -42,11 +42,11 @@ void RegisterViewController::btClick(plat::Control&) {
     mobile_ = nameEdit_->text();
     password_ = passwEdit_->text();
     if (!isTel(mobile_)) {
-        AccountForm::showAlert("手机号码格式错误!");
+        showAlert("手机号码格式错误!");
         return;
     }
     if (!isPassword(password_)) {
-        AccountForm::showAlert("请填写6-12位由字母和数字组成的密码！");
+        showAlert("请填写6-12位由字母和数字组成的密码！");
         return;
     }
     sendStep("query");
@@ -65,32 +65,32 @@ void RegisterViewController::sendStep(const std::string& step) {
     appUser_->mobile = mobile_;
     appUser_->password = password_;
     appUserReq_->appUser = appUser_;
-    AccountForm::send(*mpubfun_, *kxcurl_, *appUserReq_, kServiceCode);
+    send(*appUserReq_, kServiceCode);
 }
 
 void RegisterViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     if (step_.empty()) return;
     if (AccountForm::transferFailed(reply)) {
-        AccountForm::showAlert(kFailed);
+        showAlert(kFailed);
         return;
     }
     if (step_ == "query") {
         const std::optional<std::string> code = AccountForm::answerCode(object);
         if (!code) {
-            AccountForm::showAlert(kFailed);
+            showAlert(kFailed);
         } else if (*code == kNoAccountCode) {
             reg();
         } else {
-            AccountForm::showAlert("该用户已经存在!");
+            showAlert("该用户已经存在!");
         }
         return;
     }
     if (ReplyJson::textOrEmpty(object, "message") != "成功") {
-        AccountForm::showAlert(kFailed);
+        showAlert(kFailed);
         return;
     }
-    AccountForm::showAlert("注册成功，正在跳转登录页面...");
+    showAlert("注册成功，正在跳转登录页面...");
     auto login = std::make_shared<LoginViewController>();
     login->setTellString(mobile_);
     if (auto* stack = navigationController()) stack->pushViewController(login, true);

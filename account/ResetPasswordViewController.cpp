@@ -39,11 +39,11 @@ void ResetPasswordViewController::onClick(plat::Control&) {
     password_ = newPass_->text();
     again_ = againPass_->text();
     if (!isPassword(password_)) {
-        AccountForm::showAlert("请填写6-12位由字母和数字组成的密码！");
+        showAlert("请填写6-12位由字母和数字组成的密码！");
         return;
     }
     if (again_ != password_) {
-        AccountForm::showAlert("确认密码填写错误！");
+        showAlert("确认密码填写错误！");
         return;
     }
     appUser_->mobile = mobile_;
@@ -51,13 +51,13 @@ void ResetPasswordViewController::onClick(plat::Control&) {
     appUser_->password = password_;
     appUserReq_->opType = "upd";
     appUserReq_->appUser = appUser_;
-    AccountForm::send(*mpubfun_, *kxcurl_, *appUserReq_, "AppUser");
+    send(*appUserReq_, "AppUser");
 }
 
 void ResetPasswordViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     if (ReplyJson::textOrEmpty(object, "message") != "成功") {
-        AccountForm::showAlert("密码重置失败，请稍后再试！");
+        showAlert("密码重置失败，请稍后再试！");
         return;
     }
     SelfClosingAlert::show("密码重置成功,跳转到登录页面...", 1.5);
