@@ -4,8 +4,6 @@
 #include "platform/foundation/Regex.h"
 #include "service/kxCurl.h"
 
-bool AccountForm::isTel(std::string_view text) { return plat::Regex::wholeMatch(R"(^[1][358]\d{9}$)", text); }
-
 bool AccountForm::isPassword(std::string_view text) {
     return plat::Regex::wholeMatch("^[a-zA-Z0-9]{6,12}$", text);
 }

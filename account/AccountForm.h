@@ -1,7 +1,6 @@
 #pragma once
-// What the account forms (registration, password reset, profile changes) share: the number and
-// password patterns the server also enforces, and telling a reply that never came from the server
-// apart from a refusal.
+// What the account forms (registration, password reset, profile changes) share: the password pattern
+// the server also enforces, and telling a reply that never came from the server apart from a refusal.
 
 #include <optional>
 #include <string>
@@ -11,7 +10,6 @@
 
 class AccountForm {
   public:
-    static bool isTel(std::string_view text);
     static bool isPassword(std::string_view text);
 
     // True for the client's stand-in for a failed transfer and for text that is not JSON: neither says

@@ -1,13 +1,12 @@
 #include "account/ComplainViewController.h"
 
-#include <cmath>
 #include <vector>
 
 #include "account/LoginState.h"
-#include "platform/foundation/Regex.h"
+#include "parcel/BillHistory.h"
+#include "parcel/MobileNumber.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "shell/ChooseAreaViewController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
@@ -60,10 +59,7 @@ void ComplainViewController::viewDidLoad() {
     complaintreq_ = std::make_shared<ComplaintReq>();
     addressbook_ = std::make_shared<AddressBook>();
     CustomBarButtonItem::setScreenChrome(*this, "我要投诉", [this] { back(); });
-    plat::Rect screen = plat::Screen::mainScreen().bounds();
-    scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});
-    scrollview_->setBackgroundColor(plat::Color::white());
-    scrollview_->setContentSize({scrollview_->frame().width(), 3 * scrollview_->frame().height()});
+    KeyboardLift::prepare(*scrollview_, 3);
     customer_ = LoginState::read(LoginState::kCustomer);
     tellString_ = LoginState::read(LoginState::kMobile);
     tell_->setText(tellString_);
@@ -71,9 +67,7 @@ void ComplainViewController::viewDidLoad() {
 
 void ComplainViewController::back() { dismissViewControllerAnimated(true); }
 
-void ComplainViewController::passValue(const std::string& value) {
-    area_->setText(value);
-}
+void ComplainViewController::passValue(const std::string& value) { area_->setText(value); }
 
 void ComplainViewController::doBegin(plat::Control&) {
     if (toggle()) {
@@ -88,13 +82,9 @@ void ComplainViewController::doBegin(plat::Control&) {
     toggle() = true;
 }
 
-bool ComplainViewController::isTel(const std::string& text) {
-    return plat::Regex::wholeMatch(R"(^[1][358]\d{9}$)", text);
-}
+bool ComplainViewController::isTel(const std::string& text) { return MobileNumber::isTel(text); }
 
-bool ComplainViewController::isMailNO(const std::string& text) {
-    return plat::Regex::wholeMatch("^[0-9]{12}$", text);
-}
+bool ComplainViewController::isMailNO(const std::string& text) { return BillHistory::isMailNO(text); }
 
 void ComplainViewController::onclick(plat::Control&) {
     billcodeString_ = billcode_->text();

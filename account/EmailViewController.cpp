@@ -17,9 +17,7 @@ bool EmailViewController::isEmail(const std::string& text) {
         R"(^[a-z0-9]+([._\-]*[a-z0-9])*@([a-z0-9]+[-a-z0-9]*[a-z0-9]+.){1,63}[a-z0-9]+$)", text);
 }
 
-void EmailViewController::fillFromLoginState() {
-    emailField_->setText(email_);
-}
+void EmailViewController::fillFromLoginState() { emailField_->setText(email_); }
 
 std::optional<std::string> EmailViewController::check() {
     newEmail_ = emailField_->text();

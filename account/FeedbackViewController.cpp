@@ -1,12 +1,9 @@
 #include "account/FeedbackViewController.h"
 
-#include <cmath>
-
 #include "account/ComplainViewController.h"
 #include "account/LoginState.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
 #include "shell/ReplyJson.h"
@@ -31,10 +28,7 @@ void FeedbackViewController::viewDidLoad() {
     customer_ = LoginState::read(LoginState::kCustomer);
     tellString_ = LoginState::read(LoginState::kMobile);
     tellEdit_->setText(tellString_);
-    plat::Rect screen = plat::Screen::mainScreen().bounds();
-    scrollview_->setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});
-    scrollview_->setBackgroundColor(plat::Color::white());
-    scrollview_->setContentSize({scrollview_->frame().width(), 2 * scrollview_->frame().height()});
+    KeyboardLift::prepare(*scrollview_);
 }
 
 void FeedbackViewController::back() { dismissViewControllerAnimated(true); }

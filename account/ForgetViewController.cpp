@@ -4,6 +4,7 @@
 
 #include "account/AccountForm.h"
 #include "account/ResetPasswordViewController.h"
+#include "parcel/MobileNumber.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchTimer.h"
 #include "platform/foundation/Json.h"
@@ -32,7 +33,7 @@ ForgetViewController::ForgetViewController() {
     bindAction("onclick:", [this](plat::Control& sender) { onclick(sender); });
 }
 
-bool ForgetViewController::isTel(const std::string& text) { return AccountForm::isTel(text); }
+bool ForgetViewController::isTel(const std::string& text) { return MobileNumber::isTel(text); }
 
 void ForgetViewController::viewDidLoad() {
     CurViewController::viewDidLoad();

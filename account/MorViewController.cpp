@@ -16,8 +16,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/NavigationController.h"
-#include "shell/Navbar.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
 #include "shell/TableCell.h"
@@ -127,26 +125,21 @@ std::shared_ptr<plat::TableViewCell> MorViewController::cellForRowAtIndexPath(
 
 std::optional<plat::IndexPath> MorViewController::willSelectRowAtIndexPath(plat::TableView&,
                                                                            const plat::IndexPath& indexPath) {
-    auto stack = plat::NavigationController::withNavigationBarClass<Navbar>();
-    auto present = [&](std::shared_ptr<plat::ViewController> screen) {
-        stack->setViewControllers({std::move(screen)});
-        presentViewController(stack, true);
-    };
     const long row = indexPath.row;
     if (row == kAboutRow) {
-        present(std::make_shared<AboutViewController>());
+        presentInStack(std::make_shared<AboutViewController>());
     } else if (row == kContrabandRow) {
-        present(std::make_shared<ContrabandViewController>());
+        presentInStack(std::make_shared<ContrabandViewController>());
     } else if (row == kSitesRow) {
-        present(std::make_shared<SiteSearchViewController>());
+        presentInStack(std::make_shared<SiteSearchViewController>());
     } else if (row == kAgingRow) {
-        present(std::make_shared<ExpressAgingViewController>());
+        presentInStack(std::make_shared<ExpressAgingViewController>());
     } else if (row == kFeedbackRow) {
         if (customer_.empty()) {
             SelfClosingAlert::show("您还未登录系统，请登录...", 1.0);
-            present(std::make_shared<LoginViewController>());
+            presentInStack(std::make_shared<LoginViewController>());
         } else {
-            present(std::make_shared<FeedbackViewController>());
+            presentInStack(std::make_shared<FeedbackViewController>());
         }
     } else if (row == kVersionRow) {
         if (flag_ != 0) {

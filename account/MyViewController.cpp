@@ -9,8 +9,6 @@
 #include "parcel/AddressViewController.h"
 #include "parcel/MyOrderViewController.h"
 #include "platform/ui/ClassRegistry.h"
-#include "platform/ui/NavigationController.h"
-#include "shell/Navbar.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
 #include "shell/TableCell.h"
@@ -25,12 +23,6 @@ constexpr long kComplaintRow = 2;
 constexpr long kProfileRow = 3;
 constexpr long kPasswordRow = 4;
 constexpr long kLogOutRow = 5;
-
-std::shared_ptr<plat::NavigationController> newStack(std::shared_ptr<plat::ViewController> screen) {
-    auto stack = plat::NavigationController::withNavigationBarClass<Navbar>();
-    stack->setViewControllers({std::move(screen)});
-    return stack;
-}
 }  // namespace
 
 MyViewController::MyViewController() {
@@ -107,14 +99,12 @@ std::optional<plat::IndexPath> MyViewController::willSelectRowAtIndexPath(plat::
         screen = std::make_shared<ComplainViewController>();
     }
     if (!screen) return std::nullopt;
-    presentViewController(newStack(std::move(screen)), true);
+    presentInStack(std::move(screen));
     if (indexPath.row == 0) return std::nullopt;
     return indexPath;
 }
 
-void MyViewController::btClick(plat::Control&) {
-    presentViewController(newStack(std::make_shared<LoginViewController>()), true);
-}
+void MyViewController::btClick(plat::Control&) { presentInStack(std::make_shared<LoginViewController>()); }
 
 void MyViewController::detailClick(plat::Control&) {
     std::shared_ptr<plat::ViewController> screen;
@@ -123,5 +113,5 @@ void MyViewController::detailClick(plat::Control&) {
     } else {
         screen = std::make_shared<MyDetailViewController>();
     }
-    presentViewController(newStack(std::move(screen)), true);
+    presentInStack(std::move(screen));
 }

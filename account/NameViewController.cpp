@@ -12,9 +12,7 @@ NameViewController::NameViewController()
     bindOutlet("zsName", zsName_);
 }
 
-void NameViewController::fillFromLoginState() {
-    mrName_->setText(userName_);
-}
+void NameViewController::fillFromLoginState() { mrName_->setText(userName_); }
 
 std::optional<std::string> NameViewController::check() {
     newName_ = zsName_->text();

@@ -2,6 +2,7 @@
 
 #include "account/AccountForm.h"
 #include "account/LoginViewController.h"
+#include "parcel/MobileNumber.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
@@ -26,7 +27,7 @@ RegisterViewController::RegisterViewController() {
     bindAction("btClick:", [this](plat::Control& sender) { btClick(sender); });
 }
 
-bool RegisterViewController::isTel(const std::string& text) { return AccountForm::isTel(text); }
+bool RegisterViewController::isTel(const std::string& text) { return MobileNumber::isTel(text); }
 
 bool RegisterViewController::isPassword(const std::string& text) { return AccountForm::isPassword(text); }
 

@@ -1,5 +1,8 @@
 #pragma once
-// Base of the three tab screens: gives them their light grey background.
+// Base of the three tab screens: gives them their light grey background, and opens the screens they lead
+// to each in a stack of its own.
+
+#include <memory>
 
 #include "platform/ui/ViewController.h"
 
@@ -12,4 +15,8 @@ class ConViewController : public plat::ViewController {
     void didReceiveMemoryWarning() override;
     void viewDidUnload() override;
     bool shouldAutorotateToInterfaceOrientation(plat::InterfaceOrientation orientation) override;
+
+  protected:
+    // Presents the screen over the tabs in a new stack under the app's navigation bar.
+    void presentInStack(std::shared_ptr<plat::ViewController> screen);
 };

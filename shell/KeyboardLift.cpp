@@ -4,11 +4,11 @@
 
 #include "platform/ui/Screen.h"
 
-void KeyboardLift::prepare(plat::ScrollView& scrollView) {
+void KeyboardLift::prepare(plat::ScrollView& scrollView, double heights) {
     plat::Rect screen = plat::Screen::mainScreen().bounds();
     scrollView.setFrame({0, 0, std::trunc(screen.width()), std::trunc(screen.height())});
     scrollView.setBackgroundColor(plat::Color::white());
-    scrollView.setContentSize({scrollView.frame().width(), scrollView.frame().height() * 2});
+    scrollView.setContentSize({scrollView.frame().width(), scrollView.frame().height() * heights});
 }
 
 long KeyboardLift::lift(long tag, double step, double viewTop, double screenHeight) {

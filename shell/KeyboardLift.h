@@ -8,8 +8,9 @@
 
 class KeyboardLift {
   public:
-    // The form's scroll view covers the screen and scrolls over twice its height, room for the lift.
-    static void prepare(plat::ScrollView& scrollView);
+    // A form's scroll view covers the screen on white and scrolls over `heights` times the screen's
+    // height, room for the lift. The about page lays out its scroll view the same way.
+    static void prepare(plat::ScrollView& scrollView, double heights = 2);
     // The lift for a field with the tag on a view whose top is viewTop; at least 1 means "move".
     static long lift(long tag, double step, double viewTop, double screenHeight);
     // When the field begins editing: scrolls the form and moves the view up, or leaves both.
