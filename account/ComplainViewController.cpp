@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "account/AccountForm.h"
 #include "account/LoginState.h"
 #include "parcel/BillHistory.h"
 #include "parcel/MobileNumber.h"
@@ -10,7 +11,6 @@
 #include "shell/ChooseAreaViewController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
-#include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(ComplainViewController)
@@ -132,13 +132,7 @@ void ComplainViewController::onclick(plat::Control&) {
 }
 
 void ComplainViewController::mcallback(const std::string& reply) {
-    ReplyJson::Json object = ReplyJson::parse(reply);
-    if (ReplyJson::textOrEmpty(object, "code") == kSuccessCode) {
-        showAlert("投诉成功！");
-        dismissViewControllerAnimated(true);
-        return;
-    }
-    showAlert("投诉失败！");
+    AccountForm::answerComplaint(*this, reply, "投诉成功！", "投诉失败！");
 }
 
 void ComplainViewController::textFieldDidBeginEditing(plat::TextField& field) {

@@ -1,12 +1,12 @@
 #include "account/FeedbackViewController.h"
 
+#include "account/AccountForm.h"
 #include "account/ComplainViewController.h"
 #include "account/LoginState.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
-#include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(FeedbackViewController)
@@ -59,13 +59,7 @@ void FeedbackViewController::onclick(plat::Control&) {
 }
 
 void FeedbackViewController::mcallback(const std::string& reply) {
-    ReplyJson::Json object = ReplyJson::parse(reply);
-    if (ReplyJson::textOrEmpty(object, "code") == kSuccessCode) {
-        showAlert("意见提交成功！");
-        dismissViewControllerAnimated(true);
-        return;
-    }
-    showAlert("意见提交失败！");
+    AccountForm::answerComplaint(*this, reply, "意见提交成功！", "意见提交失败！");
 }
 
 void FeedbackViewController::textViewDidBeginEditing(plat::TextView& textView) {
