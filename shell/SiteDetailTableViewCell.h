@@ -1,6 +1,6 @@
 #pragma once
-// The row of the detail lists (service site, order, profile): a title and its value. Its look comes from
-// the interface file named after the class. The reuse identifier is the class name.
+// The row of the detail lists (service site, order, profile). Its look comes from the interface file named
+// after the class; fill() shows one line of a detail. The reuse identifier is the class name.
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
-// The row of the menu lists (tools, me tab): an icon and the entry's name. Its look comes from the interface
-// file named after the class. The reuse identifier is the class name.
+// The row of the menu lists (tools, me tab). Its look comes from the interface file named after the class;
+// fill() shows a menu entry. The reuse identifier is the class name.
 
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@ class ToolsTableViewCell : public FittedTableViewCell {
 
     ToolsTableViewCell();
 
-    // Shows the image of the bundle path and the name.
+    // The entry's icon (an image resource name) and its name.
     void fill(const std::string& imageName, const std::string& name);
 
     const std::shared_ptr<plat::Label>& name() const { return name_; }
