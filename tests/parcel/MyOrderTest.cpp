@@ -334,9 +334,10 @@ TEST_F(MyOrderTest, TheDatePickerFillsTheFieldOfItsMarker) {
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->a(), "A");
     EXPECT_EQ(picker->datetime(), "2015-03-02");
-    picker->didSelectRowAt(*picker->gv(), 2, 0);  // Monday 2 March
+    // A day other than the one the field shows, so that a pick that changes nothing is seen.
+    picker->didSelectRowAt(*picker->gv(), 2, 2);  // Wednesday 4 March
     EXPECT_EQ(stack_->topViewController(), screen_.get());
-    EXPECT_EQ(screen_->stimeText()->text(), "2015-03-02");
+    EXPECT_EQ(screen_->stimeText()->text(), "2015-03-04");
 
     ASSERT_TRUE(harness_.tapAction("chooseEtime:"));
     picker = dynamic_cast<ChooseTimeViewController*>(stack_->topViewController());
@@ -344,7 +345,7 @@ TEST_F(MyOrderTest, TheDatePickerFillsTheFieldOfItsMarker) {
     EXPECT_EQ(picker->a(), "B");
     picker->didSelectRowAt(*picker->gv(), 3, 0);  // Monday 9 March
     EXPECT_EQ(screen_->etimeText()->text(), "2015-03-09");
-    EXPECT_EQ(screen_->stimeText()->text(), "2015-03-02");
+    EXPECT_EQ(screen_->stimeText()->text(), "2015-03-04");
     EXPECT_EQ(server_.requestCount(), 0u);
 
     screen_->passValue("2015-3-9A");
