@@ -157,8 +157,8 @@ std::vector<std::string> CannedServer::allParams() const {
 }
 
 namespace {
-plat::uitest::Harness::Options harnessOptions(plat::Size screen) {
-    plat::uitest::Harness::Options options;
+plat::headless::Harness::Options harnessOptions(plat::Size screen) {
+    plat::headless::Harness::Options options;
     options.resources = QELK_BIN_DIR;
     options.screen = screen;
     return options;
@@ -199,13 +199,7 @@ plat::ViewController* AppSession::tabScreen(long index) const {
     return root ? root->tabScreen(index) : nullptr;
 }
 
-bool AppSession::selectTab(long index) {
-    VRNTabBarViewController* root = tabRoot();
-    if (!root || !root->tabBar()) return false;
-    const auto& buttons = root->tabBar()->items();
-    if (index < 0 || index >= static_cast<long>(buttons.size())) return false;
-    return harness_.tap(*buttons[static_cast<std::size_t>(index)]);
-}
+bool AppSession::selectTab(long index) { return harness_.tapTab(index) == plat::headless::Harness::TabTap::Tapped; }
 
 bool AppSession::openLoginFromMeTab() { return selectTab(1) && harness_.tapAction("btClick:"); }
 
@@ -220,7 +214,7 @@ std::vector<std::string> AppSession::alertMessages() const {
     return out;
 }
 
-bool pickArea(plat::uitest::Harness& harness, const std::vector<std::string>& names) {
+bool pickArea(plat::headless::Harness& harness, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         plat::View* shown = harness.findText(name);
         while (shown != nullptr && dynamic_cast<UIGridViewCell*>(shown) == nullptr)

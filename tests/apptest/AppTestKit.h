@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "server/ServerOptions.h"
 
 namespace courier {
@@ -91,8 +91,8 @@ class AppSession {
     explicit AppSession(plat::Size screen = {320, 568});
     ~AppSession();
 
-    plat::uitest::Harness& harness() { return harness_; }
-    plat::uitest::Harness* operator->() { return &harness_; }
+    plat::headless::Harness& harness() { return harness_; }
+    plat::headless::Harness* operator->() { return &harness_; }
     // Runs the posted work, waits for what it set off on worker threads (map searches) and runs what
     // they handed back.
     void settle();
@@ -113,11 +113,11 @@ class AppSession {
     std::vector<std::string> alertMessages() const;
 
   private:
-    plat::uitest::Harness harness_;
+    plat::headless::Harness harness_;
 };
 
 // In the area picker on top, taps the grid cells that show the names, one level after the other
 // ("广东", "深圳", "南山区"). False as soon as a name is not shown or cannot be tapped.
-bool pickArea(plat::uitest::Harness& harness, const std::vector<std::string>& names);
+bool pickArea(plat::headless::Harness& harness, const std::vector<std::string>& names);
 
 }  // namespace apptest

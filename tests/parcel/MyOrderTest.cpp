@@ -15,7 +15,7 @@
 #include "parcel/MyOrderViewController.h"
 #include "parcel/OrderDetailViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "service/kxDB.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
@@ -26,7 +26,7 @@
 namespace {
 
 using nlohmann::json;
-using plat::uitest::Harness;
+using plat::headless::Harness;
 
 constexpr char kMe[] = "13800138000";
 constexpr char kNoData[] = "暂无数据！";

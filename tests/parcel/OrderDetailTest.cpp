@@ -12,7 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
 #include "shell/SiteDetailTableViewCell.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using Pictures = std::array<std::string, 5>;
 
 const Pictures kFromInterfaceFile{"order_receive_1", "textview_line", "order_delivery_2", "textview_line",

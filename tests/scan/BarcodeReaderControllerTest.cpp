@@ -5,7 +5,7 @@
 
 #include "platform/scan/BarcodeReaderController.h"
 #include "platform/scan/V4l2Source.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "tests/scan/TestImages.h"
 
 using plat::BarcodeReaderController;
@@ -56,7 +56,7 @@ class BarcodeReaderScreen : public ::testing::Test {
     }
     bool readerIsUp() const { return dynamic_cast<BarcodeReaderController*>(harness.topScreen()) != nullptr; }
 
-    plat::uitest::Harness harness;
+    plat::headless::Harness harness;
     scan_test::TestImages images;
 };
 

@@ -9,7 +9,7 @@
 
 #include "platform/ui/Nib.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/SimpleTableViewCell.h"
 #include "shell/SiteDetailTableViewCell.h"
 #include "shell/ToolsTableViewCell.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 
 template <class Cell>
 std::shared_ptr<Cell> dequeue(plat::TableView& table, const std::string& name) {

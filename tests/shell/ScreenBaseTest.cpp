@@ -10,7 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "service/ServiceSettings.h"
 #include "service/kxCurl.h"
 #include "shell/ConViewController.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using shelltest::Events;
 
 // A feature screen that can send a request and writes down the replies it receives.

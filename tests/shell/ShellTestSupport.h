@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/ConViewController.h"
 #include "shell/CurViewController.h"
 
@@ -18,8 +18,8 @@ namespace shelltest {
 
 using Events = std::vector<std::string>;
 
-inline plat::uitest::Harness::Options harnessOptions(plat::Size screen = {320, 568}) {
-    plat::uitest::Harness::Options options;
+inline plat::headless::Harness::Options harnessOptions(plat::Size screen = {320, 568}) {
+    plat::headless::Harness::Options options;
     options.screen = screen;
     options.resources = QELK_BIN_DIR;
     return options;
