@@ -15,11 +15,11 @@
 #include "platform/automation/AutomationSnapshot.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/headless/Harness.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "platform/headless/Harness.h"
 
 namespace plat {
 

@@ -270,7 +270,8 @@ std::vector<View*> Harness::findAll(By by, const std::string& key) const {
 }
 
 bool Harness::isTabRoot(const ViewController& root) {
-    return dynamic_cast<const NavigationController*>(&root) == nullptr && !root.childViewControllers().empty();
+    return dynamic_cast<const NavigationController*>(&root) == nullptr &&
+           !root.childViewControllers().empty();
 }
 
 std::optional<long> Harness::currentTab(ViewController& root) {
@@ -280,7 +281,8 @@ std::optional<long> Harness::currentTab(ViewController& root) {
         ViewController& child = *children[i];
         if (!child.isViewLoaded()) continue;
         const auto& view = child.view();
-        if (view->superview() != nullptr && view->isDescendantOfView(root.view().get()) && !view->isHidden()) {
+        if (view->superview() != nullptr && view->isDescendantOfView(root.view().get()) &&
+            !view->isHidden()) {
             return static_cast<long>(i);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The headless driver: drives screens without a display, deterministically: a temporary documents and config folder, a
-// manual clock on the main run loop, the log captured, real alert views. Tests launch an app delegate
-// or show one screen, then tap, type, advance the clock and read what the screen shows.
+// The headless driver: drives screens without a display, deterministically: a temporary documents and config
+// folder, a manual clock on the main run loop, the log captured, real alert views. Tests launch an app
+// delegate or show one screen, then tap, type, advance the clock and read what the screen shows.
 //
 // Controls are found in the screen on top (the top presented screen, its navigation bar included) by
 // outlet name, by action selector ("lgIn:") or by the text they show. Every step lays the tree out

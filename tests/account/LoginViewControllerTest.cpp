@@ -5,7 +5,7 @@
 #include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "platform/ui/TextField.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // reader is read and traced, and the window is drawn into a PNG file of the screen's size at 2x.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,23 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "ChildRun.h"
-#include "tests/scan/TestImages.h"
+#include "tests/support/AppProcess.h"
+#include "tests/support/TestImages.h"
 
 namespace {
 
 using nlohmann::json;
 
 std::vector<json> drive(const std::vector<std::string>& commands) {
-    const std::string qelk = std::string(QELK_BIN_DIR) + "/qelk";
     std::string input;
     for (const auto& command : commands) input += command + "\n";
-    const automation_test::ChildRun run = automation_test::runInChild(
-        [&qelk] {
-            ::execl(qelk.c_str(), "qelk", "--automation", static_cast<char*>(nullptr));
-            return 127;
-        },
-        input);
+    const testsupport::AppRun run = testsupport::runApp({.arguments = {"--automation"}, .input = input});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<json> replies;
     std::istringstream lines(run.out);
@@ -49,7 +42,6 @@ std::pair<std::uint32_t, std::uint32_t> pngSize(const std::filesystem::path& fil
 }
 
 TEST(QelkAppCommands, ScanReadsThePictureAndScreenshotDrawsTheWindow) {
-    ASSERT_TRUE(std::filesystem::exists(std::string(QELK_BIN_DIR) + "/qelk")) << "qelk is not built";
     scan_test::TestImages images;
     const auto code = images.barcode(scan_test::Code::Code128, "123456789012");
     const auto shot = images.folder() / "home.png";

@@ -2,24 +2,19 @@
 // JSON replies on standard output.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "ChildRun.h"
+#include "tests/support/AppProcess.h"
 
 namespace {
 
 using nlohmann::json;
 
 TEST(QelkAutomation, DrivesTheRealAppThroughItsTabs) {
-    const std::string qelk = std::string(QELK_BIN_DIR) + "/qelk";
-    ASSERT_TRUE(std::filesystem::exists(qelk)) << "the app binary is not built";
-
     const std::vector<std::string> commands = {
         R"({"cmd":"launch","width":375,"height":667})",
         R"({"cmd":"stack"})",
@@ -31,12 +26,7 @@ TEST(QelkAutomation, DrivesTheRealAppThroughItsTabs) {
     };
     std::string input;
     for (const auto& command : commands) input += command + "\n";
-    const automation_test::ChildRun run = automation_test::runInChild(
-        [&qelk] {
-            ::execl(qelk.c_str(), "qelk", "--automation", static_cast<char*>(nullptr));
-            return 127;
-        },
-        input);
+    const testsupport::AppRun run = testsupport::runApp({.arguments = {"--automation"}, .input = input});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::vector<json> replies;

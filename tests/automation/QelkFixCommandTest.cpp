@@ -1,24 +1,19 @@
 // The app's "fix" command: a position fix for the map views of the running app.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "ChildRun.h"
+#include "tests/support/AppProcess.h"
 
 namespace {
 
 using nlohmann::json;
 
 TEST(QelkFixCommand, FeedsTheMapViewsOfTheRunningApp) {
-    const std::string qelk = std::string(QELK_BIN_DIR) + "/qelk";
-    ASSERT_TRUE(std::filesystem::exists(qelk)) << "the app binary is not built";
-
     const std::vector<std::string> commands = {
         R"({"cmd":"fix","lat":22.54,"lng":113.954})",
         R"({"cmd":"launch"})",
@@ -32,13 +27,8 @@ TEST(QelkFixCommand, FeedsTheMapViewsOfTheRunningApp) {
     };
     std::string input;
     for (const auto& command : commands) input += command + "\n";
-    const automation_test::ChildRun run = automation_test::runInChild(
-        [&qelk] {
-            ::execl(qelk.c_str(), "qelk", "--automation", "--location", "23.13,113.325",
-                    static_cast<char*>(nullptr));
-            return 127;
-        },
-        input);
+    const testsupport::AppRun run =
+        testsupport::runApp({.arguments = {"--automation", "--location", "23.13,113.325"}, .input = input});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::vector<json> replies;

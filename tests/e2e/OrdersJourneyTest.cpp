@@ -17,7 +17,7 @@
 #include "platform/headless/Harness.h"
 #include "service/kxDB.h"
 #include "shell/DateConvenience.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

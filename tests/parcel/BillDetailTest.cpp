@@ -6,7 +6,7 @@
 #include "parcel/BillDetailViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/Navbar.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

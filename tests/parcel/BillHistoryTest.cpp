@@ -2,7 +2,7 @@
 
 #include "parcel/BillHistory.h"
 #include "service/kxDB.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "service/kxDB.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
-#include "tests/apptest/AppTestKit.h"
-#include "tests/foundation/ScopedTimeZone.h"
+#include "tests/support/AppTestKit.h"
+#include "tests/support/ScopedHooks.h"
 #include "tests/parcel/StackOnPinnedDay.h"
 
 namespace {
@@ -113,11 +113,7 @@ class MyOrderTest : public StackOnPinnedDay {
 
     json lastParams() { return json::parse(server_.lastParams()); }
 
-    std::vector<std::string> alertMessages() {
-        std::vector<std::string> out;
-        for (const auto& alert : harness_.alerts()) out.push_back(alert.message);
-        return out;
-    }
+    std::vector<std::string> alertMessages() { return apptest::alertMessages(harness_); }
 
     apptest::CannedServer server_{R"({"code":"8006","message":"没有数据","data":[]})"};
     std::shared_ptr<MyOrderViewController> screen_ = std::make_shared<MyOrderViewController>();

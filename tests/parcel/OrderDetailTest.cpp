@@ -8,11 +8,11 @@
 #include <string>
 
 #include "parcel/OrderDetailViewController.h"
+#include "platform/headless/Harness.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
-#include "platform/headless/Harness.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
 #include "shell/SiteDetailTableViewCell.h"

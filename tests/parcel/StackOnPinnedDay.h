@@ -11,7 +11,7 @@
 #include "platform/headless/Harness.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
-#include "tests/foundation/ScopedTimeZone.h"
+#include "tests/support/ScopedHooks.h"
 
 class StackOnPinnedDay : public ::testing::Test {
   protected:

@@ -6,7 +6,7 @@
 #include "platform/scan/BarcodeReaderController.h"
 #include "platform/scan/V4l2Source.h"
 #include "platform/headless/Harness.h"
-#include "tests/scan/TestImages.h"
+#include "tests/support/TestImages.h"
 
 using plat::BarcodeReaderController;
 using plat::ReaderInfo;

@@ -87,7 +87,7 @@ class ScreenBaseTest : public ::testing::Test {
         return stack;
     }
 
-    shelltest::LoopbackServer server_;
+    shelltest::ReplyServer server_;
     Harness harness_{shelltest::harnessOptions()};
     std::shared_ptr<ConViewController> tab_;
     std::shared_ptr<Events> events_ = std::make_shared<Events>();

@@ -2,17 +2,15 @@
 // Pieces shared by the shell tests: screens that write down the calls they get, and a loopback HTTP
 // server for the reply routing of the screens.
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/headless/Harness.h"
 #include "shell/ConViewController.h"
 #include "shell/CurViewController.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace shelltest {
 
@@ -63,32 +61,23 @@ class Recording : public Base {
     std::shared_ptr<Events> events_;
 };
 
-// A cpp-httplib server on an ephemeral loopback port. GET or POST /reply/<text> answers <text>.
-class LoopbackServer {
+// A server on a loopback port: POST /reply/<text> answers <text>.
+class ReplyServer {
   public:
-    LoopbackServer() {
-        server_.set_keep_alive_max_count(1);
-        server_.Post(R"(/reply/(\w+))", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(request.matches[1].str(), "text/plain");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    ReplyServer() {
+        server_.routes().Post(R"(/reply/(\w+))",
+                              [](const httplib::Request& request, httplib::Response& response) {
+                                  response.set_content(request.matches[1].str(), "text/plain");
+                              });
+        base_ = server_.url();
     }
-    ~LoopbackServer() {
-        while (!server_.is_running()) std::this_thread::yield();
-        server_.stop();
-        thread_.join();
-    }
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::string replyUrl(const std::string& text) const { return base() + "/reply/" + text; }
+    const std::string& base() const { return base_; }
+    std::string replyUrl(const std::string& text) const { return base_ + "/reply/" + text; }
 
   private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    testsupport::LoopbackServer server_;
+    std::string base_;
 };
 
 }  // namespace shelltest
