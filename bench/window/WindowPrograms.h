@@ -5,7 +5,7 @@
 // break it.
 
 // clang-format off
-#include "tests/xvfb/XWindowProbe.h"
+#include "tests/qelk/XWindowProbe.h"
 // clang-format on
 #include <stdlib.h>
 

@@ -5,7 +5,7 @@
 // gtest comes before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 // clang-format off
-#include "tests/xvfb/XWindowProbe.h"
+#include "tests/qelk/XWindowProbe.h"
 #include <X11/extensions/XTest.h>
 // clang-format on
 #include <unistd.h>
