@@ -7,11 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/AppProcess.h"
+#include "tests/qelk/AutomationRun.h"
 #include "tests/support/TestImages.h"
 
 namespace {
@@ -19,14 +18,9 @@ namespace {
 using nlohmann::json;
 
 std::vector<json> drive(const std::vector<std::string>& commands) {
-    std::string input;
-    for (const auto& command : commands) input += command + "\n";
-    const testsupport::AppRun run = testsupport::runApp({.arguments = {"--automation"}, .input = input});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::vector<json> replies;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line, nullptr, false));
-    return replies;
+    qelktest::AutomationRun driven = qelktest::drive(commands);
+    EXPECT_EQ(driven.run.exitCode, 0) << driven.run.err;
+    return driven.replies;
 }
 
 // Width and height from a PNG file's header.

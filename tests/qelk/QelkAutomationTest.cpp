@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/AppProcess.h"
+#include "tests/qelk/AutomationRun.h"
 
 namespace {
 
@@ -24,18 +23,9 @@ TEST(QelkAutomation, DrivesTheRealAppThroughItsTabs) {
         R"({"cmd":"tree"})",
         R"({"cmd":"quit"})",
     };
-    std::string input;
-    for (const auto& command : commands) input += command + "\n";
-    const testsupport::AppRun run = testsupport::runApp({.arguments = {"--automation"}, .input = input});
+    const auto [run, replies] = qelktest::drive(commands);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-
-    std::vector<json> replies;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) {
-        json reply = json::parse(line, nullptr, false);
-        ASSERT_TRUE(reply.is_object() && reply.contains("ok")) << "not a reply: " << line;
-        replies.push_back(reply);
-    }
+    for (const json& reply : replies) ASSERT_TRUE(reply.is_object() && reply.contains("ok")) << run.out;
     ASSERT_EQ(replies.size(), commands.size()) << run.out;
     EXPECT_EQ(replies[0]["width"], 375);
     const json& before = replies[1]["stack"][0];

@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/qelk/AutomationRun.h"
 #include "tests/support/AppProcess.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -58,13 +58,6 @@ std::string sanitizerReport(const std::string& err) {
         if (err.find(mark) != std::string::npos) return err;
     }
     return "";
-}
-
-std::vector<json> replies(const std::string& out) {
-    std::vector<json> all;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) all.push_back(json::parse(line, nullptr, false));
-    return all;
 }
 
 TEST(QelkExit, TheDesktopWindowClosedByTheUserExitsCleanly) {
@@ -134,8 +127,7 @@ TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
         R"({"cmd":"tree"})",
         R"({"cmd":"quit"})",
     };
-    std::string input;
-    for (const auto& command : commands) input += command + "\n";
+    const std::string input = qelktest::commandLines(commands);
     const AppRun run = testsupport::runInChild(
         [&] {
             if (enterPrivateNetwork() == Network::Broken) {
@@ -161,7 +153,7 @@ TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
         input);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(sanitizerReport(run.err), "");
-    const std::vector<json> answers = replies(run.out);
+    const std::vector<json> answers = qelktest::replies(run.out);
     ASSERT_EQ(answers.size(), commands.size()) << run.out;
     for (std::size_t i = 0; i < answers.size(); ++i)
         EXPECT_EQ(answers[i]["ok"], true) << commands[i] << answers[i];
@@ -202,7 +194,7 @@ TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
                                    .home = dir.path(),
                                    .input = "{\"cmd\":\"launch\"}\n{\"cmd\":\"quit\"}\n"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<json> answers = replies(run.out);
+        const std::vector<json> answers = qelktest::replies(run.out);
         ASSERT_EQ(answers.size(), 2u) << run.out;
         EXPECT_EQ(answers[0]["ok"], false) << answers[0];
         EXPECT_EQ(answers[1]["ok"], true);

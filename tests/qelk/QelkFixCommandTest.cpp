@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/AppProcess.h"
+#include "tests/qelk/AutomationRun.h"
 
 namespace {
 
@@ -25,15 +24,8 @@ TEST(QelkFixCommand, FeedsTheMapViewsOfTheRunningApp) {
         R"({"cmd":"stack"})",
         R"({"cmd":"quit"})",
     };
-    std::string input;
-    for (const auto& command : commands) input += command + "\n";
-    const testsupport::AppRun run =
-        testsupport::runApp({.arguments = {"--automation", "--location", "23.13,113.325"}, .input = input});
+    const auto [run, replies] = qelktest::drive(commands, {"--location", "23.13,113.325"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-
-    std::vector<json> replies;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line, nullptr, false));
     ASSERT_EQ(replies.size(), commands.size()) << run.out;
     EXPECT_EQ(replies[0]["ok"], false);  // before launch
     EXPECT_EQ(replies[2], json({{"ok", true}, {"views", 0}}));
