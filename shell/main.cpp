@@ -24,7 +24,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMetrics.h"
 #include "platform/scan/BarcodeReaderController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #endif
 #if defined(QELK_HAVE_WINDOW)
 #include "BuildSettings.h"

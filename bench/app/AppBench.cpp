@@ -16,7 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "server/CourierServer.h"
 #include "service/AppUserReq.h"
 #include "service/PubFunction.h"
@@ -87,7 +87,7 @@ class BareClient {
     std::string urls_[2];
 };
 
-bool journey(plat::uitest::Harness& harness) {
+bool journey(plat::headless::Harness& harness) {
     if (!harness.launch("AppDelegate")) return false;
     auto* root = dynamic_cast<VRNTabBarViewController*>(
         plat::Application::shared().keyWindow()->rootViewController().get());
@@ -106,10 +106,10 @@ void BM_LaunchLogInTrace(benchmark::State& state) {
     auto quiet = plat::Log::setSink([](std::string_view) {});
     double appSeconds = 0;
     double bareSeconds = 0;
-    plat::uitest::Harness::Options options;
+    plat::headless::Harness::Options options;
     options.resources = QELK_BIN_DIR;
     for (auto _ : state) {
-        auto harness = std::make_unique<plat::uitest::Harness>(options);
+        auto harness = std::make_unique<plat::headless::Harness>(options);
         plat::CredentialStore::shared().remove("password");
 
         auto start = Clock::now();

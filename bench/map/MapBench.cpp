@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "bench/ServeUntilExit.h"
 #include "platform/foundation/WorkerPool.h"
 #include "platform/map/MapServices.h"
 #include "platform/map/SearchClient.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -27,20 +27,20 @@ class SlowMapService {
         static SlowMapService* service = new SlowMapService();
         return *service;
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/map"; }
+    const std::string& url() const { return url_; }
 
   private:
     SlowMapService() {
-        server_.Get("/map/regeocode", [](const httplib::Request&, httplib::Response& response) {
+        server_.routes().Get("/map/regeocode", [](const httplib::Request&, httplib::Response& response) {
             std::this_thread::sleep_for(kServiceDelay);
             response.set_content(R"({"status":"ok","address":{"formatted":"x","province":"p","city":"c",)"
                                  R"("district":"d","street":"s","number":"1"}})",
                                  "application/json");
         });
-        port_ = bench_support::serveUntilExit(server_);
+        url_ = server_.url("/map");
     }
-    httplib::Server server_;
-    int port_ = 0;
+    testsupport::LoopbackServer server_;
+    std::string url_;
 };
 
 struct Counter : plat::Object, plat::SearchClientDelegate {

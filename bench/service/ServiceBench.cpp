@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/ServeUntilExit.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -23,6 +22,7 @@
 #include "service/kxCurl.h"
 #include "service/kxDB.h"
 #include "tests/service/SeedDatabase.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace fs = std::filesystem;
 
@@ -38,17 +38,17 @@ class LoopbackServer {
         static LoopbackServer* server = new LoopbackServer();
         return *server;
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + kApiPath; }
+    const std::string& url() const { return url_; }
 
   private:
     LoopbackServer() {
-        server_.Post(kApiPath, [](const httplib::Request&, httplib::Response& response) {
+        server_.routes().Post(kApiPath, [](const httplib::Request&, httplib::Response& response) {
             response.set_content(kReply, "application/json");
         });
-        port_ = bench_support::serveUntilExit(server_);
+        url_ = server_.url(kApiPath);
     }
-    httplib::Server server_;
-    int port_ = 0;
+    testsupport::LoopbackServer server_;
+    std::string url_;
 };
 
 // A temporary folder removed when the run ends.

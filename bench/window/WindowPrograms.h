@@ -5,25 +5,21 @@
 // break it.
 
 // clang-format off
-#include "tests/xvfb/XWindowProbe.h"
+#include "tests/qelk/XWindowProbe.h"
 // clang-format on
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <variant>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/AppProcess.h"
 
 namespace windowbench {
 
@@ -63,41 +59,6 @@ inline Program appProgram(int scale) {
             }};
 }
 
-inline bool isOwnHomeVariable(const char* entry) {
-    for (const char* name : {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=",
-                             "XDG_STATE_HOME=", "SDL_VIDEODRIVER="})
-        if (std::strncmp(entry, name, std::strlen(name)) == 0) return true;
-    return false;
-}
-
-inline pid_t spawnIn(const Program& program, const fs::path& home) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (!isOwnHomeVariable(*e)) env.emplace_back(*e);
-    env.push_back("HOME=" + home.string());
-    env.push_back("XDG_DATA_HOME=" + (home / "data").string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    env.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
-    env.push_back("XDG_STATE_HOME=" + (home / "state").string());
-    env.push_back("SDL_VIDEODRIVER=x11");
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = program.arguments;
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    return pid;
-}
-
-inline void endProcess(pid_t pid) {
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
 // The server tears a client's windows down after the client is gone; a launch starts only once the
 // previous one's window has left, so it cannot be mistaken for the new one.
 inline bool waitUntilGone(Display* display, const std::string& title) {
@@ -124,18 +85,24 @@ class Launch {
         }
         home_ = pattern;
         started_ = Clock::now();
-        pid_ = spawnIn(program, home_);
-        if (pid_ <= 0) failure_ = "cannot start " + program.arguments[0];
+        process_ = std::make_unique<testsupport::AppProcess>(testsupport::AppLaunch{
+            .binary = program.arguments[0],
+            .arguments = std::vector<std::string>(program.arguments.begin() + 1, program.arguments.end()),
+            .home = home_,
+            .environment = {"SDL_VIDEODRIVER=x11"},
+            .input = std::nullopt,
+            .capture = false});
+        if (!process_->started()) failure_ = "cannot start " + program.arguments[0];
     }
     ~Launch() {
-        if (pid_ > 0) endProcess(pid_);
+        process_.reset();  // ended (SIGTERM) and waited for
         std::error_code ec;
         if (!home_.empty()) fs::remove_all(home_, ec);
     }
     Launch(const Launch&) = delete;
     Launch& operator=(const Launch&) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return process_ ? process_->pid() : -1; }
 
     // Seconds from the start until the first frame is on screen, or why there is none.
     std::variant<double, std::string> waitForFirstFrame() {
@@ -146,11 +113,7 @@ class Launch {
                 xprobe::findWindowNamed(display_, DefaultRootWindow(display_), program_.title, true);
             if (window != 0 && program_.drawn(display_, window))
                 return std::chrono::duration<double>(Clock::now() - started_).count();
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return program_.name + " ended before its first frame";
-            }
+            if (process_->hasEnded()) return program_.name + " ended before its first frame";
             if (Clock::now() > deadline) {
                 const bool found =
                     xprobe::findWindowNamed(display_, DefaultRootWindow(display_), program_.title) != 0;
@@ -168,7 +131,7 @@ class Launch {
     Program program_;
     fs::path home_;
     Clock::time_point started_;
-    pid_t pid_ = -1;
+    std::unique_ptr<testsupport::AppProcess> process_;
     std::string failure_;
 };
 

@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "platform/automation/AutomationSnapshot.h"
-#include "platform/automation/AutomationTargets.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/headless/Harness.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/testing/Harness.h"
 
 namespace plat {
 
@@ -198,7 +197,7 @@ int AutomationDriver::runOnStandardStreams() {
 
 AutomationResult AutomationDriver::launch(const json& request) {
     if (harness_) return AutomationResult::failure("the app is already running");
-    uitest::Harness::Options options;
+    headless::Harness::Options options;
     options.screen = screen_;
     options.startTime = SystemClock().now();
     for (const char* name : {"width", "height", "time"}) {
@@ -214,7 +213,7 @@ AutomationResult AutomationDriver::launch(const json& request) {
             (std::string(name) == "width" ? options.screen.width : options.screen.height) = number;
         }
     }
-    harness_ = std::make_unique<uitest::Harness>(options);
+    harness_ = std::make_unique<headless::Harness>(options);
     if (!harness_->launch(launch_)) {
         harness_.reset();
         return AutomationResult::failure("no app delegate was made: the app could not launch");
@@ -224,7 +223,7 @@ AutomationResult AutomationDriver::launch(const json& request) {
 }
 
 AutomationResult AutomationDriver::tap(const json& request) {
-    uitest::Harness& harness = *harness_;
+    headless::Harness& harness = *harness_;
     auto index = integerArg(request, "index");
     if (!index.error.empty()) return AutomationResult::failure(index.error);
     if (!index.absent() && *index.value < 0)
@@ -233,29 +232,27 @@ AutomationResult AutomationDriver::tap(const json& request) {
     auto tab = integerArg(request, "tab");
     if (!tab.error.empty()) return AutomationResult::failure(tab.error);
     if (!tab.absent()) {
-        Window* window = harness.window();
-        ViewController* root = window ? window->rootViewController().get() : nullptr;
-        if (root == nullptr || !AutomationTargets::isTabRoot(*root)) {
-            return AutomationResult::failure("the window shows no tabs");
+        const std::string number = std::to_string(*tab.value);
+        switch (harness.tapTab(*tab.value)) {
+            case headless::Harness::TabTap::Tapped:
+                return AutomationResult::success();
+            case headless::Harness::TabTap::NoTabs:
+                return AutomationResult::failure("the window shows no tabs");
+            case headless::Harness::TabTap::Covered:
+                return AutomationResult::failure("a presented screen covers the tabs");
+            case headless::Harness::TabTap::NoSuchTab:
+                return AutomationResult::failure("no tab " + number);
+            case headless::Harness::TabTap::NotTappable:
+                return AutomationResult::failure("tab " + number + " cannot be tapped");
         }
-        if (root->presentedViewController() != nullptr) {
-            return AutomationResult::failure("a presented screen covers the tabs");
-        }
-        harness.layout();
-        Control* button = AutomationTargets::tabButton(*root, *tab.value);
-        if (button == nullptr) return AutomationResult::failure("no tab " + std::to_string(*tab.value));
-        if (!harness.tap(*button)) {
-            return AutomationResult::failure("tab " + std::to_string(*tab.value) + " cannot be tapped");
-        }
-        return AutomationResult::success();
     }
 
+    using By = headless::Harness::By;
     struct Key {
         const char* name;
-        AutomationTargets::By by;
+        By by;
     };
-    for (Key key : {Key{"outlet", AutomationTargets::By::Outlet},
-                    Key{"action", AutomationTargets::By::Action}, Key{"text", AutomationTargets::By::Text}}) {
+    for (Key key : {Key{"outlet", By::Outlet}, Key{"action", By::Action}, Key{"text", By::Text}}) {
         auto arg = textArg(request, key.name);
         if (!arg.error.empty()) return AutomationResult::failure(arg.error);
         if (arg.absent()) continue;
@@ -263,16 +260,12 @@ AutomationResult AutomationDriver::tap(const json& request) {
         const std::string what = std::string(key.name) + " " + quote(wanted);
         View* view = nullptr;
         if (index.absent()) {
-            view = key.by == AutomationTargets::By::Outlet   ? harness.findOutlet(wanted)
-                   : key.by == AutomationTargets::By::Action ? harness.findAction(wanted)
-                                                             : harness.findText(wanted);
+            view = key.by == By::Outlet   ? harness.findOutlet(wanted)
+                   : key.by == By::Action ? harness.findAction(wanted)
+                                          : harness.findText(wanted);
             if (view == nullptr) return AutomationResult::failure("no view with " + what);
         } else {
-            std::vector<View*> roots;
-            if (ViewController* screen = harness.topScreen()) roots.push_back(screen->view().get());
-            if (Window* window = harness.window()) roots.push_back(window);
-            harness.layout();
-            auto found = AutomationTargets::findAll(roots, key.by, wanted);
+            auto found = harness.findAll(key.by, wanted);
             if (found.empty()) return AutomationResult::failure("no view with " + what);
             if (static_cast<std::size_t>(*index.value) >= found.size()) {
                 return AutomationResult::failure("index " + std::to_string(*index.value) + " of " +
@@ -298,7 +291,7 @@ bool isTextInput(const View* view) {
 }  // namespace
 
 AutomationResult AutomationDriver::type(const json& request) {
-    uitest::Harness& harness = *harness_;
+    headless::Harness& harness = *harness_;
     auto outlet = textArg(request, "outlet");
     auto text = textArg(request, "text");
     for (const std::string* error : {&outlet.error, &text.error}) {
@@ -321,7 +314,7 @@ AutomationResult AutomationDriver::type(const json& request) {
 }
 
 AutomationResult AutomationDriver::pressReturn(const json& request) {
-    uitest::Harness& harness = *harness_;
+    headless::Harness& harness = *harness_;
     auto outlet = textArg(request, "outlet");
     if (!outlet.error.empty()) return AutomationResult::failure(outlet.error);
     if (!outlet.absent()) {
@@ -344,7 +337,7 @@ AutomationResult AutomationDriver::pressReturn(const json& request) {
 }
 
 AutomationResult AutomationDriver::row(const json& request) {
-    uitest::Harness& harness = *harness_;
+    headless::Harness& harness = *harness_;
     auto section = integerArg(request, "section");
     auto rowIndex = integerArg(request, "row");
     auto outlet = textArg(request, "outlet");
@@ -371,7 +364,7 @@ AutomationResult AutomationDriver::row(const json& request) {
 }
 
 AutomationResult AutomationDriver::alert(const json& request) {
-    uitest::Harness& harness = *harness_;
+    headless::Harness& harness = *harness_;
     if (harness.topAlert() == nullptr) return AutomationResult::failure("no alert is open");
     auto it = request.find("button");
     if (it == request.end()) return AutomationResult::failure("alert needs \"button\" (an index or a title)");

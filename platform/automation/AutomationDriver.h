@@ -20,7 +20,7 @@
 
 namespace plat {
 
-namespace uitest {
+namespace headless {
 class Harness;
 }
 
@@ -49,7 +49,7 @@ class AutomationDriver {
     bool hasCommand(const std::string& name) const;
 
     // The running app's harness; nullptr before "launch".
-    uitest::Harness* harness() const { return harness_.get(); }
+    headless::Harness* harness() const { return harness_.get(); }
     bool quitRequested() const { return quit_; }
 
   private:
@@ -75,7 +75,7 @@ class AutomationDriver {
 
     Application::DelegateFactory launch_;
     Size screen_;
-    std::unique_ptr<uitest::Harness> harness_;
+    std::unique_ptr<headless::Harness> harness_;
     std::map<std::string, Entry> commands_;
     bool quit_ = false;
 };

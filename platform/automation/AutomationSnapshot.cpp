@@ -1,6 +1,5 @@
 #include "platform/automation/AutomationSnapshot.h"
 
-#include "platform/automation/AutomationTargets.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
@@ -47,8 +46,8 @@ nlohmann::ordered_json screensOf(ViewController& container) {
 
 nlohmann::ordered_json levelEntry(ViewController& level) {
     nlohmann::ordered_json entry = {{"class", level.className()}};
-    if (AutomationTargets::isTabRoot(level)) {
-        auto tab = AutomationTargets::currentTab(level);
+    if (headless::Harness::isTabRoot(level)) {
+        auto tab = headless::Harness::currentTab(level);
         entry["tab"] = tab ? nlohmann::ordered_json(*tab) : nlohmann::ordered_json(nullptr);
         entry["screens"] = tab ? screensOf(*level.childViewControllers()[static_cast<std::size_t>(*tab)])
                                : nlohmann::ordered_json::array();
@@ -104,7 +103,7 @@ nlohmann::ordered_json AutomationSnapshot::screenStack(const Window& window) {
     return levels;
 }
 
-nlohmann::ordered_json AutomationSnapshot::alerts(const std::vector<uitest::AlertRecord>& alerts) {
+nlohmann::ordered_json AutomationSnapshot::alerts(const std::vector<headless::AlertRecord>& alerts) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const auto& alert : alerts) {
         out.push_back({{"title", alert.title}, {"message", alert.message}, {"buttons", alert.buttons}});

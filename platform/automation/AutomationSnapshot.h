@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 
 namespace plat {
 
@@ -24,7 +24,7 @@ class AutomationSnapshot {
     // lists its screens bottom-up, a tab root the screen of its current tab.
     static nlohmann::ordered_json screenStack(const Window& window);
     // [{"title","message","buttons":[...]}], oldest first.
-    static nlohmann::ordered_json alerts(const std::vector<uitest::AlertRecord>& alerts);
+    static nlohmann::ordered_json alerts(const std::vector<headless::AlertRecord>& alerts);
     // The text the view shows (a secure field's text as one dot per character).
     static std::string shownText(const View& view);
     // The title a screen shows in its navigation bar: the title view's text, else the item's title.

@@ -3,14 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "account/ComplainViewController.h"
-#include "shell/KeyboardLift.h"
 #include "account/LoginState.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "shell/ChooseAreaViewController.h"
+#include "shell/KeyboardLift.h"
 #include "shell/LocateMe.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace {
 
@@ -38,12 +39,13 @@ ComplainViewController* openComplaint(AppSession& app) {
 }
 
 void fill(AppSession& app, const Form& form) {
-    const std::pair<const char*, const char*> fields[] = {
-        {"billcode", form.billcode}, {"tell", form.tell}, {"linkMan", form.linkMan},
-        {"phone", form.phone},       {"area", form.area}, {"detail", form.detail},
-    };
-    for (auto [outlet, text] : fields) app->findOutletAs<plat::TextField>(outlet)->setText(text);
-    app->findOutletAs<plat::TextView>("complain")->setText(form.complain);
+    EXPECT_TRUE(apptest::fillFields(app.harness(), {{"billcode", form.billcode},
+                                                    {"tell", form.tell},
+                                                    {"linkMan", form.linkMan},
+                                                    {"phone", form.phone},
+                                                    {"area", form.area},
+                                                    {"detail", form.detail},
+                                                    {"complain", form.complain}}));
 }
 
 TEST(ComplaintForm, OpensFromTheMeTabWithTheStoredMobileAsContactPhone) {
@@ -275,8 +277,7 @@ TEST(KeyboardLift, FiguresAreCutToWholePointsAndTheFifthTowardZero) {
         {64.9, 4, 15, 568, 11}, {64, 4, 15, 569.9, 11}, {-11.5, 4, 15, 480, -47},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(KeyboardLift::lift(c.tag, c.step, c.top, c.height), c.offset)
-            << c.top << " " << c.height;
+        EXPECT_EQ(KeyboardLift::lift(c.tag, c.step, c.top, c.height), c.offset) << c.top << " " << c.height;
     }
 }
 
@@ -318,7 +319,7 @@ TEST(ComplaintForm, LocateMeFillsTheAreaAndStreetFromEveryResult) {
     AppSession app;
     logIn("13512345678");
     LocateMe::Handler handler;
-    auto previous = LocateMe::setEngine([&](plat::Size, LocateMe::Handler h) -> std::shared_ptr<void> {
+    testsupport::ScopedLocateMeEngine engine([&](plat::Size, LocateMe::Handler h) -> std::shared_ptr<void> {
         handler = std::move(h);
         return std::make_shared<int>(0);
     });
@@ -332,6 +333,5 @@ TEST(ComplaintForm, LocateMeFillsTheAreaAndStreetFromEveryResult) {
     handler({"北京市", "北京市", "东城区", "王府井大街"});
     EXPECT_EQ(app->findOutletAs<plat::TextField>("area")->text(), "北京市 北京市 东城区");
     EXPECT_EQ(app->findOutletAs<plat::TextField>("detail")->text(), "王府井大街");
-    LocateMe::setEngine(previous);
 }
 }  // namespace

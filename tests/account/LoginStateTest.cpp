@@ -6,7 +6,7 @@
 #include "account/LoginState.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Paths.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ class LoginStateTest : public ::testing::Test {
     void SetUp() override { plat::CredentialStore::shared().remove(LoginState::kPasswordItem); }
     void TearDown() override { plat::CredentialStore::shared().remove(LoginState::kPasswordItem); }
 
-    plat::uitest::Harness harness_;  // fresh config folder
+    plat::headless::Harness harness_;  // fresh config folder
 };
 
 TEST_F(LoginStateTest, NothingStoredReadsEmptyAndLoggedOut) {

@@ -5,7 +5,7 @@
 #include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "platform/ui/TextField.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 
@@ -117,9 +117,9 @@ TEST(LoginScreen, OpenedFromATabTheNumberFieldIsEmptyAndThePasswordHidden) {
 }
 
 TEST(LoginScreen, TellStringStandsInTheNumberField) {
-    plat::uitest::Harness::Options options;
+    plat::headless::Harness::Options options;
     options.resources = QELK_BIN_DIR;
-    plat::uitest::Harness harness(options);
+    plat::headless::Harness harness(options);
     auto login = std::make_shared<LoginViewController>();
     login->setTellString("13912345678");
     harness.show(std::make_shared<plat::NavigationController>(login));

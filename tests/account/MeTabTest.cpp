@@ -12,7 +12,7 @@
 #include "service/kxDB.h"
 #include "shell/SiteDetailTableViewCell.h"
 #include "shell/ToolsTableViewCell.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "BuildSettings.h"
 #include "account/LoginState.h"
@@ -14,7 +13,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -30,28 +30,20 @@ std::string storeText(const std::string& version) {
 class StoreStub {
   public:
     explicit StoreStub(std::string body, int status = 200) : body_(std::move(body)), status_(status) {
-        http_.set_keep_alive_max_count(1);
-        http_.Get("/lookup", [this](const httplib::Request& request, httplib::Response& response) {
+        http_.routes().Get("/lookup", [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(mutex_);
             ++requests_;
             lastId_ = request.get_param_value("id");
             response.status = status_;
             response.set_content(body_, "text/javascript; charset=utf-8");
         });
-        int port = http_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
-        while (!http_.is_running()) std::this_thread::yield();
         StoreSettings store = StoreSettings::defaults();
-        store.lookupAddress = "http://127.0.0.1:" + std::to_string(port) + "/lookup?id=";
+        store.lookupAddress = http_.url("/lookup?id=");
         store.pageAddress = "https://store.example/app?id=";
         store.storeId = "900100200";
         StoreSettings::set(store);
     }
-    ~StoreStub() {
-        http_.stop();
-        thread_.join();
-        StoreSettings::set(StoreSettings::defaults());
-    }
+    ~StoreStub() { StoreSettings::set(StoreSettings::defaults()); }
     void answer(std::string body, int status = 200) {
         std::lock_guard lock(mutex_);
         body_ = std::move(body);
@@ -67,13 +59,13 @@ class StoreStub {
     }
 
   private:
-    httplib::Server http_;
-    std::thread thread_;
     mutable std::mutex mutex_;
     std::string body_;
     int status_;
     int requests_ = 0;
     std::string lastId_;
+    // Last, so that it stops before what its handler uses goes.
+    testsupport::LoopbackServer http_;
 };
 
 MorViewController* moreTab(AppSession& app) { return dynamic_cast<MorViewController*>(app.tabScreen(2)); }

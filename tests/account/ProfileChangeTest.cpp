@@ -7,7 +7,7 @@
 #include "platform/foundation/CredentialStore.h"
 #include "platform/ui/TextField.h"
 #include "service/kxCurl.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 
@@ -133,7 +133,9 @@ TEST(ProfileChange, BadInputIsRefusedAndNothingIsSent) {
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
-TEST(ProfileChange, WithNoStoredPasswordNoCurrentPasswordPasses) {
+// With nothing stored there is nothing to match: an empty current password is refused, not taken as a
+// match for the missing one.
+TEST(ProfileChange, WithNoStoredPasswordAnEmptyCurrentPasswordIsRefused) {
     CannedServer server(R"({"code":"1000","message":"成功"})");
     AppSession app;
     logInAs("abc123");

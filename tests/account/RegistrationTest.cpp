@@ -9,7 +9,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/TextField.h"
 #include "service/kxCurl.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "ChildRun.h"
 #include "DemoApp.h"
 #include "platform/automation/AutomationDriver.h"
+#include "tests/support/AppProcess.h"
 
 namespace {
 
-using automation_test::ChildRun;
-using automation_test::runInChild;
 using nlohmann::json;
 using ::testing::HasSubstr;
+using testsupport::AppRun;
+using testsupport::runInChild;
 
 plat::Application::DelegateFactory demoApp() {
     return [] { return std::make_shared<demo::DemoAppDelegate>(); };
@@ -302,7 +302,7 @@ TEST(AutomationDriverRun, CommandsAddedLaterJoinTheTable) {
 }
 
 TEST(AutomationDriverRun, StrayPrintsGoToStandardErrorNotIntoTheReplies) {
-    const ChildRun run = runInChild(
+    const AppRun run = runInChild(
         [] {
             plat::AutomationDriver driver(demoApp());
             driver.addCommand(

@@ -13,7 +13,7 @@
 #include "platform/ui/TextView.h"
 #include "shell/ChooseAreaViewController.h"
 #include "shell/UIGridView.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

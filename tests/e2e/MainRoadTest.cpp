@@ -17,8 +17,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
-#include "tests/apptest/AppTestKit.h"
-#include "tests/scan/TestImages.h"
+#include "tests/support/AppTestKit.h"
+#include "tests/support/TestImages.h"
 
 namespace {
 

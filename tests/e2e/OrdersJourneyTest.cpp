@@ -14,10 +14,10 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "service/kxDB.h"
 #include "shell/DateConvenience.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void pickDate(AppSession& app, const char* action, int months) {
 }
 
 TEST(OrdersJourney, TheDemoOrdersListedStoredAndOpened) {
-    CourierServerFixture server(static_cast<std::int64_t>(plat::uitest::Harness::Options{}.startTime));
+    CourierServerFixture server(static_cast<std::int64_t>(plat::headless::Harness::Options{}.startTime));
     AppSession app;
     ASSERT_TRUE(app.openLoginFromMeTab());
     ASSERT_TRUE(app.logIn(kDemoMobile, kDemoPassword));

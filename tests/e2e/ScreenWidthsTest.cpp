@@ -21,7 +21,7 @@
 #include "platform/ui/Window.h"
 #include "shell/Navbar.h"
 #include "shell/VRNTabBarViewController.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

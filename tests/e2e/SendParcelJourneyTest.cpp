@@ -13,7 +13,7 @@
 #include "parcel/SentViewController.h"
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 
@@ -147,10 +147,10 @@ void fillNewAddress(AppSession& app, bool asDefault) {
     if (asDefault) {
         ASSERT_TRUE(app->tapAction("switchArea:"));
     }
-    app->findOutletAs<plat::TextField>("name")->setText("王五");
-    app->findOutletAs<plat::TextField>("tell")->setText("13812345678");
-    app->findOutletAs<plat::TextField>("area")->setText("浙江省 杭州市 西湖区");
-    app->findOutletAs<plat::TextField>("detail")->setText("文三路1号");
+    ASSERT_TRUE(apptest::fillFields(app.harness(), {{"name", "王五"},
+                                                    {"tell", "13812345678"},
+                                                    {"area", "浙江省 杭州市 西湖区"},
+                                                    {"detail", "文三路1号"}}));
 }
 
 TEST(SendParcelJourney, AFailedStepLeavesTheBookAsTheServerHasIt) {

@@ -10,8 +10,8 @@
 #include "platform/ui/TextField.h"
 #include "shell/SimpleTableViewCell.h"
 #include "shell/SiteDetailTableViewCell.h"
-#include "tests/apptest/AppTestKit.h"
-#include "tests/scan/TestImages.h"
+#include "tests/support/AppTestKit.h"
+#include "tests/support/TestImages.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ScopedTimeZone.h"
 #include "platform/foundation/Calendar.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace plat {
 namespace {

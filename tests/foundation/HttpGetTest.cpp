@@ -11,6 +11,8 @@
 
 #include "platform/foundation/HttpGet.h"
 #include "platform/foundation/Log.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace plat {
 namespace {
@@ -33,52 +35,41 @@ constexpr std::size_t kLimit = 8 * 1024 * 1024;
 class HttpGetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        server_.Get("/lookup", [this](const httplib::Request& request, httplib::Response& response) {
+        httplib::Server& routes = server_.routes();
+        routes.Get("/lookup", [this](const httplib::Request& request, httplib::Response& response) {
             lastQueryId_ = request.get_param_value("id");
             response.set_content(R"({"resultCount":1,"results":[{"version":"1.0.5","notes":"修复"}]})",
                                  "application/json");
         });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+        routes.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
             response.set_content("not here", "text/plain");
         });
-        server_.Get("/broken", [](const httplib::Request&, httplib::Response& response) {
+        routes.Get("/broken", [](const httplib::Request&, httplib::Response& response) {
             response.status = 500;
             response.set_content("{\"resultCount\":0}", "application/json");
         });
-        server_.Get("/latin1", [](const httplib::Request&, httplib::Response& response) {
+        routes.Get("/latin1", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("caf\xe9", "text/plain");
         });
-        server_.Get("/limit", [](const httplib::Request&, httplib::Response& response) {
+        routes.Get("/limit", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(kLimit, 'a'), "text/plain");
         });
-        server_.Get("/over", [](const httplib::Request&, httplib::Response& response) {
+        routes.Get("/over", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(kLimit + 1, 'a'), "text/plain");
         });
-        server_.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+        routes.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/lookup?id=moved");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        previousSink_ = Log::setSink([this](std::string_view line) { logged_.emplace_back(line); });
+        ASSERT_GT(server_.port(), 0);
     }
-    void TearDown() override {
-        server_.stop();
-        thread_.join();
-        Log::setSink(previousSink_);
-        HttpGet::setTimeoutsForTesting(0, 0);
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) { return server_.url(path); }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::string lastQueryId_;
     std::vector<std::string> logged_;
-    Log::Sink previousSink_;
+    testsupport::ScopedLogSink sink_{[this](std::string_view line) { logged_.emplace_back(line); }};
+    // Last, so that it stops before what its handlers use goes.
+    testsupport::LoopbackServer server_;
 };
 
 TEST_F(HttpGetTest, ReturnsTheBodyOfASuccessfulGet) {
@@ -117,7 +108,7 @@ TEST_F(HttpGetTest, AServerThatNeverAnswersTimesOut) {
     auto [silent, silentPort] = loopbackSocket();
     ASSERT_EQ(listen(silent, 4), 0);
 
-    HttpGet::setTimeoutsForTesting(0.2, 0.3);
+    testsupport::ScopedHttpTimeouts quick(0.2, 0.3);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(HttpGet::text("http://127.0.0.1:" + std::to_string(silentPort) + "/lookup"), std::nullopt);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/foundation/Reachability.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace {
 
@@ -22,21 +23,21 @@ TEST(Reachability, LoopbackHosts) {
 }
 
 TEST(Reachability, OverrideDecidesAndALoopbackServerIsAlwaysReachable) {
-    Reachability::setOverride(Reachability::Override::Unreachable);
+    testsupport::ScopedReachability forced(Reachability::Override::Unreachable);
     auto flags = Reachability::flagsForAnyAddress("127.0.0.1");
     ASSERT_TRUE(flags.has_value());
     EXPECT_FALSE(flags->reachable);
 
-    Reachability::setOverride(Reachability::Override::Unreadable);
+    forced.set(Reachability::Override::Unreadable);
     EXPECT_FALSE(Reachability::flagsForAnyAddress().has_value());
 
-    Reachability::setOverride(Reachability::Override::Reachable);
+    forced.set(Reachability::Override::Reachable);
     flags = Reachability::flagsForAnyAddress("courier.example");
     ASSERT_TRUE(flags.has_value());
     EXPECT_TRUE(flags->reachable);
     EXPECT_FALSE(flags->connectionRequired);
 
-    Reachability::setOverride(Reachability::Override::None);
+    forced.set(Reachability::Override::None);
     flags = Reachability::flagsForAnyAddress("127.0.0.1");
     ASSERT_TRUE(flags.has_value());
     EXPECT_TRUE(flags->reachable);

@@ -84,9 +84,9 @@ std::vector<const Reply::Json*> Reply::rows(const std::string& key) const {
 }
 
 World::World() {
-    plat::uitest::Harness::Options options;
+    plat::headless::Harness::Options options;
     options.resources = QELK_BIN_DIR;
-    harness_ = std::make_unique<plat::uitest::Harness>(options);
+    harness_ = std::make_unique<plat::headless::Harness>(options);
     // Over a million inputs the history of every alert would be most of the memory; the targets read
     // the open alerts and close them.
     plat::Application::shared().setRecordsAlertHistory(false);

@@ -17,7 +17,7 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 
 namespace fuzz {
 
@@ -75,7 +75,7 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    plat::uitest::Harness& harness() { return *harness_; }
+    plat::headless::Harness& harness() { return *harness_; }
     // The reply every request reads until the next call.
     void setReply(const std::string& reply);
     // What the app's HTTP client hands a screen for that reply: the reply, or the fixed failure reply
@@ -99,7 +99,7 @@ class World {
     void exec(const std::string& sql);
 
   private:
-    std::unique_ptr<plat::uitest::Harness> harness_;
+    std::unique_ptr<plat::headless::Harness> harness_;
     std::filesystem::path replyDir_;
     std::filesystem::path replyFile_;
     std::int64_t databaseStamp_ = -1;

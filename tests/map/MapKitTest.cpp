@@ -20,7 +20,7 @@
 #include "platform/map/SearchClient.h"
 #include "platform/ui/Window.h"
 #include "server/CourierServer.h"
-#include "tests/apptest/HeldMapService.h"
+#include "tests/support/HeldMapService.h"
 
 namespace {
 

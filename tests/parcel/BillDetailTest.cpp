@@ -6,7 +6,7 @@
 #include "parcel/BillDetailViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/Navbar.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ using apptest::CannedServer;
 struct TraceScreen {
     explicit TraceScreen(const std::string& reply, const std::string& number = "100000000001")
         : server(reply) {
-        plat::uitest::Harness::Options options;
+        plat::headless::Harness::Options options;
         options.resources = QELK_BIN_DIR;
         harness.emplace(options);
         screen = std::make_shared<BillDetailViewController>();
@@ -32,7 +32,7 @@ struct TraceScreen {
     std::string label(const char* outlet) { return harness->findOutletAs<plat::Label>(outlet)->text(); }
 
     CannedServer server;
-    std::optional<plat::uitest::Harness> harness;
+    std::optional<plat::headless::Harness> harness;
     std::shared_ptr<BillDetailViewController> screen;
 };
 

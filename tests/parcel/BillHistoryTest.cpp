@@ -2,7 +2,7 @@
 
 #include "parcel/BillHistory.h"
 #include "service/kxDB.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ TEST(BillHistory, AWaybillNumberIsExactlyTwelveDigits) {
 }
 
 TEST(BillHistory, ANumberIsRecordedOnceWithTheTimeItWasFirstSeen) {
-    plat::uitest::Harness::Options options;
+    plat::headless::Harness::Options options;
     options.resources = QELK_BIN_DIR;
     options.startTime = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
-    plat::uitest::Harness harness(options);
+    plat::headless::Harness harness(options);
 
     EXPECT_TRUE(BillHistory::findByBillcode("100000000001"));
     BillHistory::record("100000000001");

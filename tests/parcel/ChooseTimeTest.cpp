@@ -10,7 +10,7 @@
 
 #include "parcel/ChooseTimeViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/Cell.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 
 constexpr plat::Color kSelected = plat::Color::rgb255(40, 195, 253);
 

@@ -7,7 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "shell/ChooseAreaViewController.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
 #include "shell/SimpleTableViewCell.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

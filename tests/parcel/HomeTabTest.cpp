@@ -10,7 +10,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "service/kxDB.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

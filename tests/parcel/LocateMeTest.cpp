@@ -16,7 +16,7 @@
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
 #include "shell/LocateMeSession.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

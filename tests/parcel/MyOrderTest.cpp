@@ -15,18 +15,18 @@
 #include "parcel/MyOrderViewController.h"
 #include "parcel/OrderDetailViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "service/kxDB.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
-#include "tests/apptest/AppTestKit.h"
-#include "tests/foundation/ScopedTimeZone.h"
+#include "tests/support/AppTestKit.h"
+#include "tests/support/ScopedHooks.h"
 #include "tests/parcel/StackOnPinnedDay.h"
 
 namespace {
 
 using nlohmann::json;
-using plat::uitest::Harness;
+using plat::headless::Harness;
 
 constexpr char kMe[] = "13800138000";
 constexpr char kNoData[] = "暂无数据！";
@@ -113,11 +113,7 @@ class MyOrderTest : public StackOnPinnedDay {
 
     json lastParams() { return json::parse(server_.lastParams()); }
 
-    std::vector<std::string> alertMessages() {
-        std::vector<std::string> out;
-        for (const auto& alert : harness_.alerts()) out.push_back(alert.message);
-        return out;
-    }
+    std::vector<std::string> alertMessages() { return apptest::alertMessages(harness_); }
 
     apptest::CannedServer server_{R"({"code":"8006","message":"没有数据","data":[]})"};
     std::shared_ptr<MyOrderViewController> screen_ = std::make_shared<MyOrderViewController>();
@@ -334,9 +330,10 @@ TEST_F(MyOrderTest, TheDatePickerFillsTheFieldOfItsMarker) {
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->a(), "A");
     EXPECT_EQ(picker->datetime(), "2015-03-02");
-    picker->didSelectRowAt(*picker->gv(), 2, 0);  // Monday 2 March
+    // A day other than the one the field shows, so that a pick that changes nothing is seen.
+    picker->didSelectRowAt(*picker->gv(), 2, 2);  // Wednesday 4 March
     EXPECT_EQ(stack_->topViewController(), screen_.get());
-    EXPECT_EQ(screen_->stimeText()->text(), "2015-03-02");
+    EXPECT_EQ(screen_->stimeText()->text(), "2015-03-04");
 
     ASSERT_TRUE(harness_.tapAction("chooseEtime:"));
     picker = dynamic_cast<ChooseTimeViewController*>(stack_->topViewController());
@@ -344,7 +341,7 @@ TEST_F(MyOrderTest, TheDatePickerFillsTheFieldOfItsMarker) {
     EXPECT_EQ(picker->a(), "B");
     picker->didSelectRowAt(*picker->gv(), 3, 0);  // Monday 9 March
     EXPECT_EQ(screen_->etimeText()->text(), "2015-03-09");
-    EXPECT_EQ(screen_->stimeText()->text(), "2015-03-02");
+    EXPECT_EQ(screen_->stimeText()->text(), "2015-03-04");
     EXPECT_EQ(server_.requestCount(), 0u);
 
     screen_->passValue("2015-3-9A");

@@ -13,8 +13,9 @@
 #include "platform/map/LocationSource.h"
 #include "platform/map/MapServices.h"
 #include "platform/map/PinAnnotationView.h"
-#include "tests/apptest/AppTestKit.h"
-#include "tests/apptest/HeldMapService.h"
+#include "tests/support/AppTestKit.h"
+#include "tests/support/HeldMapService.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(NearbySitesTest, FixesThatSearchNothingAndAnswersThatFindNothing) {
 
 TEST_F(NearbySitesTest, ASlowMapServiceLeavesTheScreenFreeAndLateAnswersReachOnlyAnOpenScreen) {
     apptest::HeldMapService service;
-    plat::MapServices::setServiceUrl(service.url());
+    testsupport::ScopedMapServiceUrl serviceUrl(service.url());
     AppSession app;
     NearbyLocationViewController* screen = open(app);
     ASSERT_NE(screen, nullptr);

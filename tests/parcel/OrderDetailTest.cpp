@@ -8,8 +8,11 @@
 #include <string>
 
 #include "parcel/OrderDetailViewController.h"
+#include "platform/headless/Harness.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/ui/Nib.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
 #include "shell/SiteDetailTableViewCell.h"
@@ -17,19 +20,42 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using Pictures = std::array<std::string, 5>;
 
 const Pictures kFromInterfaceFile{"order_receive_1", "textview_line", "order_delivery_2", "textview_line",
                                   "order_sign_2"};
 
+// The interface file starts the views on the first step's pictures, so names alone cannot tell a
+// status left alone from one read as the first step: this remembers the very pictures the file set.
+class RememberingDetail : public OrderDetailViewController {
+  public:
+    // A subclass has a class name of its own: the screen's interface file is named here.
+    void loadView() override {
+        if (auto nib = plat::Nib::nibWithNibName("OrderDetailViewController"))
+            setView(nib->instantiate(this, this));
+        if (!receive() || !line1() || !delivery() || !line2() || !sign()) return;
+        fromFile = {receive()->image(), line1()->image(), delivery()->image(), line2()->image(),
+                    sign()->image()};
+    }
+    bool keepsThePicturesOfTheFile() const {
+        const plat::ImageView* views[] = {receive().get(), line1().get(), delivery().get(), line2().get(),
+                                          sign().get()};
+        for (std::size_t i = 0; i < fromFile.size(); ++i)
+            if (!fromFile[i] || views[i]->image() != fromFile[i]) return false;
+        return true;
+    }
+
+    std::array<std::shared_ptr<plat::Image>, 5> fromFile;
+};
+
 class OrderDetailTest : public StackOnPinnedDay {
   protected:
     void SetUp() override { present(std::make_shared<ConViewController>(std::string())); }
 
-    std::shared_ptr<OrderDetailViewController> push(std::optional<std::string> status,
-                                                    std::optional<std::string> linkMan = "张三") {
-        auto detail = std::make_shared<OrderDetailViewController>();
+    std::shared_ptr<RememberingDetail> push(std::optional<std::string> status,
+                                            std::optional<std::string> linkMan = "张三") {
+        auto detail = std::make_shared<RememberingDetail>();
         detail->setOrderno("20150305100000000101APP_CUS");
         detail->setLinkMan(std::move(linkMan));
         detail->setTel("13800138000");
@@ -59,18 +85,24 @@ TEST_F(OrderDetailTest, ProgressPicturesFollowTheStatus) {
     struct Case {
         std::optional<std::string> status;
         Pictures expected;
+        bool untouched;  // the views keep the very pictures the interface file set
     } cases[] = {
-        {"已接单", {"order_receive_1", "textview_line", "order_delivery_2", "textview_line", "order_sign_2"}},
-        {"", {"order_receive_1", "textview_line", "order_delivery_2", "textview_line", "order_sign_2"}},
-        {"配送中", {"order_receive_1", "blue", "order_delivery_1", "textview_line", "order_sign_2"}},
-        {"已签收", {"order_receive_1", "blue", "order_delivery_1", "blue", "order_sign_1"}},
-        {"已取消", kFromInterfaceFile},
-        {"已签收 ", kFromInterfaceFile},
-        {std::nullopt, kFromInterfaceFile},
+        {"已接单",
+         {"order_receive_1", "textview_line", "order_delivery_2", "textview_line", "order_sign_2"},
+         false},
+        {"",
+         {"order_receive_1", "textview_line", "order_delivery_2", "textview_line", "order_sign_2"},
+         false},
+        {"配送中", {"order_receive_1", "blue", "order_delivery_1", "textview_line", "order_sign_2"}, false},
+        {"已签收", {"order_receive_1", "blue", "order_delivery_1", "blue", "order_sign_1"}, false},
+        {"已取消", kFromInterfaceFile, true},
+        {"已签收 ", kFromInterfaceFile, true},
+        {std::nullopt, kFromInterfaceFile, true},
     };
     for (const Case& c : cases) {
         auto detail = push(c.status);
         EXPECT_EQ(pictures(*detail), c.expected) << c.status.value_or("(none)");
+        EXPECT_EQ(detail->keepsThePicturesOfTheFile(), c.untouched) << c.status.value_or("(none)");
         ASSERT_TRUE(harness_.tapLeftBarButton());
         EXPECT_EQ(stack_->viewControllers().size(), 1u);
     }

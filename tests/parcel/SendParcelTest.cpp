@@ -8,7 +8,6 @@
 
 #include "BuildSettings.h"
 #include "account/LoginState.h"
-#include "shell/KeyboardLift.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/SentViewController.h"
 #include "platform/foundation/Clock.h"
@@ -20,7 +19,9 @@
 #include "platform/ui/WebView.h"
 #include "service/kxDB.h"
 #include "shell/ChooseAreaViewController.h"
-#include "tests/apptest/AppTestKit.h"
+#include "shell/KeyboardLift.h"
+#include "tests/support/AppTestKit.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace {
 
@@ -44,16 +45,10 @@ struct SendScreen {
     plat::TextField& field(const char* outlet) { return *app->findOutletAs<plat::TextField>(outlet); }
     void fill(const std::string& name, const std::string& tel, const std::string& area,
               const std::string& detail) {
-        field("name").setText(name);
-        field("tel").setText(tel);
-        field("address").setText(area);
-        field("detail").setText(detail);
+        EXPECT_TRUE(apptest::fillFields(
+            app.harness(), {{"name", name}, {"tel", tel}, {"address", area}, {"detail", detail}}));
     }
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (auto& alert : app->alerts()) out.push_back(alert.message);
-        return out;
-    }
+    std::vector<std::string> messages() { return app.alertMessages(); }
 
     AppSession app;
     SentViewController* screen = nullptr;
@@ -329,12 +324,13 @@ TEST(SendParcel, LocateMeFillsAreaAndStreetFromEveryResult) {
     LocateMe::Handler handler;
     plat::Size mapSize;
     int starts = 0;
-    auto previous = LocateMe::setEngine([&](plat::Size size, LocateMe::Handler h) -> std::shared_ptr<void> {
-        ++starts;
-        mapSize = size;
-        handler = std::move(h);
-        return std::make_shared<int>(0);
-    });
+    testsupport::ScopedLocateMeEngine engine(
+        [&](plat::Size size, LocateMe::Handler h) -> std::shared_ptr<void> {
+            ++starts;
+            mapSize = size;
+            handler = std::move(h);
+            return std::make_shared<int>(0);
+        });
     ASSERT_TRUE(send.app->tapAction("addressClick:"));
     EXPECT_TRUE(send.screen->locateMe().isRunning());
     EXPECT_EQ(mapSize, send.screen->view()->bounds().size);
@@ -345,7 +341,6 @@ TEST(SendParcel, LocateMeFillsAreaAndStreetFromEveryResult) {
     EXPECT_EQ(send.field("address").text(), "上海市 上海市 浦东新区");
     ASSERT_TRUE(send.app->tapAction("addressClick:"));
     EXPECT_EQ(starts, 2);
-    LocateMe::setEngine(previous);
 }
 
 }  // namespace

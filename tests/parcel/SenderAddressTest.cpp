@@ -19,7 +19,8 @@
 #include "service/kxCurl.h"
 #include "service/kxDB.h"
 #include "shell/ChooseAreaViewController.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace {
 
@@ -74,16 +75,10 @@ struct Book {
     plat::TextField& field(const char* outlet) { return *app->findOutletAs<plat::TextField>(outlet); }
     void fill(const std::string& name, const std::string& tell, const std::string& area,
               const std::string& detail) {
-        field("name").setText(name);
-        field("tell").setText(tell);
-        field("area").setText(area);
-        field("detail").setText(detail);
+        EXPECT_TRUE(apptest::fillFields(
+            app.harness(), {{"name", name}, {"tell", tell}, {"area", area}, {"detail", detail}}));
     }
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (auto& alert : app->alerts()) out.push_back(alert.message);
-        return out;
-    }
+    std::vector<std::string> messages() { return app.alertMessages(); }
     std::vector<std::string> shownNames() {
         std::vector<std::string> out;
         for (auto& row : list->items()) out.push_back(row.linkMan);
@@ -552,7 +547,7 @@ TEST(SenderAddressBook, FormsLiftForLowFieldsKeepTheirOwnPickerToggleAndTakeLoca
     AddAddressViewController::sharedPickerToggle() = false;
     ModifyAddressViewController::sharedPickerToggle() = false;
     LocateMe::Handler handler;
-    auto previous = LocateMe::setEngine([&](plat::Size, LocateMe::Handler h) -> std::shared_ptr<void> {
+    testsupport::ScopedLocateMeEngine engine([&](plat::Size, LocateMe::Handler h) -> std::shared_ptr<void> {
         handler = std::move(h);
         return std::make_shared<int>(0);
     });
@@ -583,7 +578,6 @@ TEST(SenderAddressBook, FormsLiftForLowFieldsKeepTheirOwnPickerToggleAndTakeLoca
     EXPECT_NE(dynamic_cast<ChooseAreaViewController*>(book.app.topStack()->topViewController()), nullptr);
     EXPECT_TRUE(AddAddressViewController::sharedPickerToggle());
     EXPECT_TRUE(ModifyAddressViewController::sharedPickerToggle());
-    LocateMe::setEngine(previous);
     AddAddressViewController::sharedPickerToggle() = false;
     ModifyAddressViewController::sharedPickerToggle() = false;
 }

@@ -10,7 +10,8 @@
 #include "shell/SimpleTableViewCell.h"
 #include "shell/SiteDetailTableViewCell.h"
 #include "shell/LocateMe.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ struct SiteScreen {
         }
         return out;
     }
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const auto& alert : app->alerts()) out.push_back(alert.message);
-        return out;
-    }
+    std::vector<std::string> messages() { return app.alertMessages(); }
 
     CannedServer server;
     AppSession app;
@@ -234,7 +231,7 @@ TEST(SiteSearch, LocateMeFillsTheAreaFieldFromEveryResult) {
     SiteScreen site;
     LocateMe::Handler handler;
     int starts = 0;
-    auto previous = LocateMe::setEngine([&](plat::Size, LocateMe::Handler h) -> std::shared_ptr<void> {
+    testsupport::ScopedLocateMeEngine engine([&](plat::Size, LocateMe::Handler h) -> std::shared_ptr<void> {
         ++starts;
         handler = std::move(h);
         return std::make_shared<int>(0);
@@ -247,6 +244,5 @@ TEST(SiteSearch, LocateMeFillsTheAreaFieldFromEveryResult) {
     handler({"北京市", "北京市", "东城区", "王府井大街"});
     EXPECT_EQ(site.screen->areaEdit()->text(), "北京市 北京市 东城区");
     EXPECT_EQ(starts, 1);
-    LocateMe::setEngine(previous);
 }
 }  // namespace

@@ -8,15 +8,15 @@
 #include <string>
 
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
-#include "tests/foundation/ScopedTimeZone.h"
+#include "tests/support/ScopedHooks.h"
 
 class StackOnPinnedDay : public ::testing::Test {
   protected:
-    static plat::uitest::Harness::Options options() {
-        plat::uitest::Harness::Options o;
+    static plat::headless::Harness::Options options() {
+        plat::headless::Harness::Options o;
         o.resources = QELK_BIN_DIR;
         o.startTime = 1'425'520'800;
         return o;
@@ -33,6 +33,6 @@ class StackOnPinnedDay : public ::testing::Test {
     }
 
     ScopedTimeZone zone_{"Asia/Shanghai"};
-    plat::uitest::Harness harness_{options()};
+    plat::headless::Harness harness_{options()};
     std::shared_ptr<plat::NavigationController> stack_;
 };

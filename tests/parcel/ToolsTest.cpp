@@ -7,7 +7,7 @@
 #include "platform/ui/Label.h"
 #include "shell/Navbar.h"
 #include "shell/ToolsTableViewCell.h"
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 namespace {
 

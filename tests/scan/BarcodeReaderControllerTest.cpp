@@ -5,8 +5,8 @@
 
 #include "platform/scan/BarcodeReaderController.h"
 #include "platform/scan/V4l2Source.h"
-#include "platform/ui/testing/Harness.h"
-#include "tests/scan/TestImages.h"
+#include "platform/headless/Harness.h"
+#include "tests/support/TestImages.h"
 
 using plat::BarcodeReaderController;
 using plat::ReaderInfo;
@@ -56,7 +56,7 @@ class BarcodeReaderScreen : public ::testing::Test {
     }
     bool readerIsUp() const { return dynamic_cast<BarcodeReaderController*>(harness.topScreen()) != nullptr; }
 
-    plat::uitest::Harness harness;
+    plat::headless::Harness harness;
     scan_test::TestImages images;
 };
 

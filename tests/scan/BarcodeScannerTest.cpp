@@ -4,7 +4,7 @@
 
 #include "platform/scan/BarcodeScanner.h"
 #include "platform/scan/ImageFileSource.h"
-#include "tests/scan/TestImages.h"
+#include "tests/support/TestImages.h"
 
 using plat::BarcodeScanner;
 using plat::ImageFileSource;

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/scan/V4l2Source.h"
-#include "tests/scan/TestImages.h"
+#include "tests/support/TestImages.h"
 
 using plat::V4l2Source;
 

@@ -20,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
 #include "service/kxCurl.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -36,30 +37,14 @@ struct Recorder : curProtocol {
     }
 };
 
-// A cpp-httplib server on an ephemeral loopback port; requests queue on the listening socket from the
-// moment it is bound, so a test can send at once. Each connection serves one request, so stopping the
-// server never waits for an idle kept-alive connection.
+// A loopback server whose url() names the courier API's path unless told another.
 class Server {
   public:
-    Server() {
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~Server() {
-        while (!server_.is_running()) std::this_thread::yield();  // a stop before listening is lost
-        server_.stop();
-        thread_.join();
-    }
-    httplib::Server& routes() { return server_; }
-    std::string url(const std::string& path = kApiPath) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    httplib::Server& routes() { return server_.routes(); }
+    std::string url(const std::string& path = kApiPath) { return server_.url(path); }
 
   private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    testsupport::LoopbackServer server_;
 };
 
 // Reads one request head byte for byte (cpp-httplib drops headers with empty values) and answers it.

@@ -8,14 +8,14 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/AdScrollView.h"
 #include "shell/ConViewController.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using Names = std::vector<std::string>;
 
 constexpr double kWidth = 320;

@@ -11,7 +11,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/AreaCell.h"
 #include "shell/ChooseAreaViewController.h"
 #include "shell/ConViewController.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using Rows = std::vector<std::vector<std::string>>;
 
 // A screen that opens the picker and keeps what it is handed.

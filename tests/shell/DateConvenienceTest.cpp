@@ -6,7 +6,7 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "shell/DateConvenience.h"
-#include "tests/foundation/ScopedTimeZone.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace {
 

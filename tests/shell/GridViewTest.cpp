@@ -10,7 +10,7 @@
 
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/AreaCell.h"
 #include "shell/Cell.h"
 #include "shell/UIGridView.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 
 // Numbers its cells 0, 1, 2, ... and writes down what the grid asks and tells.
 class NumberGrid : public plat::Object, public UIGridViewDelegate {

@@ -11,7 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/ConViewController.h"
 #include "shell/CurViewController.h"
 #include "shell/CustomBarButtonItem.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using shelltest::Events;
 
 // A feature screen with the app's chrome: title, back button that pops or dismisses, bar style 0.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ui/TableView.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/SimpleTableViewCell.h"
 #include "shell/SiteDetailTableViewCell.h"
 #include "shell/TableCell.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 
 TEST(RowCellTest, EachCellComesFromItsInterfaceFileWithBothOutlets) {
     Harness harness(shelltest::harnessOptions());

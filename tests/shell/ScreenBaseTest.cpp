@@ -10,7 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "service/ServiceSettings.h"
 #include "service/TrackReq.h"
 #include "service/kxCurl.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using shelltest::Events;
 
 // A feature screen that can send a request and writes down the replies it receives.
@@ -94,7 +94,7 @@ class ScreenBaseTest : public ::testing::Test {
         return stack;
     }
 
-    shelltest::LoopbackServer server_;
+    shelltest::ReplyServer server_;
     Harness harness_{shelltest::harnessOptions()};
     std::shared_ptr<ConViewController> tab_;
     std::shared_ptr<Events> events_ = std::make_shared<Events>();
@@ -165,7 +165,7 @@ TEST_F(ScreenBaseTest, SendSignsTheRecordForItsServiceAndTheReplyComesBack) {
 TEST_F(ScreenBaseTest, TheScreensNoticeHasNoTitleAndOneOkButton) {
     CurViewController::showAlert("暂无数据！");
     ASSERT_EQ(harness_.alerts().size(), 1u);
-    const plat::uitest::AlertRecord alert = harness_.alerts().front();
+    const plat::headless::AlertRecord alert = harness_.alerts().front();
     EXPECT_EQ(alert.title, "");
     EXPECT_EQ(alert.message, "暂无数据！");
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"OK"}));

@@ -2,25 +2,23 @@
 // Pieces shared by the shell tests: screens that write down the calls they get, and a loopback HTTP
 // server for the reply routing of the screens.
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/ConViewController.h"
 #include "shell/CurViewController.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace shelltest {
 
 using Events = std::vector<std::string>;
 
-inline plat::uitest::Harness::Options harnessOptions(plat::Size screen = {320, 568}) {
-    plat::uitest::Harness::Options options;
+inline plat::headless::Harness::Options harnessOptions(plat::Size screen = {320, 568}) {
+    plat::headless::Harness::Options options;
     options.screen = screen;
     options.resources = QELK_BIN_DIR;
     return options;
@@ -64,35 +62,28 @@ class Recording : public Base {
     std::shared_ptr<Events> events_;
 };
 
-// A cpp-httplib server on an ephemeral loopback port. GET or POST /reply/<text> answers <text>.
-class LoopbackServer {
+// A server on a loopback port: POST /reply/<text> answers <text>.
+class ReplyServer {
   public:
-    LoopbackServer() {
-        server_.set_keep_alive_max_count(1);
-        server_.Post(R"(/reply/(\w+))", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(request.matches[1].str(), "text/plain");
-        });
+    ReplyServer() {
+        server_.routes().Post(R"(/reply/(\w+))",
+                              [](const httplib::Request& request, httplib::Response& response) {
+                                  response.set_content(request.matches[1].str(), "text/plain");
+                              });
         // Any signed request: the service and the parameter text it carried are written down, and the
         // answer is the service code.
-        server_.Post(R"(/.*customerAppApi\.do)", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
-            signedRequests_.push_back(request.get_param_value("serviceCode") + " " +
-                                      request.get_param_value("params"));
-            response.set_content(request.get_param_value("serviceCode"), "text/plain");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        server_.routes().Post(R"(/.*customerAppApi\.do)",
+                              [this](const httplib::Request& request, httplib::Response& response) {
+                                  std::lock_guard lock(mutex_);
+                                  signedRequests_.push_back(request.get_param_value("serviceCode") + " " +
+                                                            request.get_param_value("params"));
+                                  response.set_content(request.get_param_value("serviceCode"), "text/plain");
+                              });
+        base_ = server_.url();
     }
-    ~LoopbackServer() {
-        while (!server_.is_running()) std::this_thread::yield();
-        server_.stop();
-        thread_.join();
-    }
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::string replyUrl(const std::string& text) const { return base() + "/reply/" + text; }
+    const std::string& base() const { return base_; }
+    std::string replyUrl(const std::string& text) const { return base_ + "/reply/" + text; }
     // "<serviceCode> <params>" of each signed request received, oldest first.
     std::vector<std::string> signedRequests() const {
         std::lock_guard lock(mutex_);
@@ -100,11 +91,10 @@ class LoopbackServer {
     }
 
   private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<std::string> signedRequests_;
+    testsupport::LoopbackServer server_;
+    std::string base_;
 };
 
 }  // namespace shelltest

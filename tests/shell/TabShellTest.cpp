@@ -10,7 +10,7 @@
 
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "shell/AppDelegate.h"
 #include "shell/VRNTabBar.h"
 #include "shell/VRNTabBarItem.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using shelltest::Events;
 
 const plat::Color kSelected = plat::Color::rgb255(0, 150, 253);
@@ -107,7 +107,7 @@ TEST(TabShellTest, MeThenHomeShowsTheSameHomeScreenWithItsState) {
     plat::ViewController* home = root.currentViewController();
     home->view()->setTag(4242);
 
-    ASSERT_TRUE(harness.tap(*root.tabBar()->items()[1]));
+    ASSERT_EQ(harness.tapTab(1), Harness::TabTap::Tapped);
     EXPECT_EQ(root.currentViewController(), root.tabScreen(1));
     EXPECT_EQ(home->view()->superview(), nullptr);
     EXPECT_FALSE(home->isAppeared());
@@ -116,7 +116,7 @@ TEST(TabShellTest, MeThenHomeShowsTheSameHomeScreenWithItsState) {
     expectSelectedTab(root, 1);
     EXPECT_EQ(root.tabBar()->lastSelectedIndex(), 0);
 
-    ASSERT_TRUE(harness.tap(*root.tabBar()->items()[0]));
+    ASSERT_EQ(harness.tapTab(0), Harness::TabTap::Tapped);
     EXPECT_EQ(root.currentViewController(), home);
     EXPECT_EQ(home->view()->tag(), 4242);
     EXPECT_EQ(home->view()->superview(), &root.contentView());
@@ -132,7 +132,7 @@ TEST(TabShellTest, TheMoreTabLoadsItsViewOnlyWhenFirstTouched) {
     EXPECT_FALSE(root.tabScreen(1)->isViewLoaded());
     EXPECT_FALSE(root.tabScreen(2)->isViewLoaded());
 
-    ASSERT_TRUE(harness.tap(*root.tabBar()->items()[2]));
+    ASSERT_EQ(harness.tapTab(2), Harness::TabTap::Tapped);
     EXPECT_TRUE(root.tabScreen(2)->isViewLoaded());
     EXPECT_FALSE(root.tabScreen(1)->isViewLoaded());
     expectSelectedTab(root, 2);
@@ -187,7 +187,7 @@ TEST_F(TabChangeTest, TheScreensThatLeaveAndComeGetTheirAppearanceCalls) {
     EXPECT_EQ(events_, (Events{"A.viewDidLoad", "A.viewWillAppear", "A.viewDidAppear"}));
     events_.clear();
 
-    ASSERT_TRUE(harness_.tap(*root_->tabBar()->items()[1]));
+    ASSERT_EQ(harness_.tapTab(1), Harness::TabTap::Tapped);
     ASSERT_FALSE(events_.empty());
     // The coming screen is loaded before anyone is told of the change.
     EXPECT_EQ(events_.front(), "B.viewDidLoad");
@@ -202,7 +202,7 @@ TEST_F(TabChangeTest, TheScreensThatLeaveAndComeGetTheirAppearanceCalls) {
     EXPECT_LT(at("A.viewWillDisappear"), at("B.viewDidAppear"));
     events_.clear();
 
-    ASSERT_TRUE(harness_.tap(*root_->tabBar()->items()[0]));
+    ASSERT_EQ(harness_.tapTab(0), Harness::TabTap::Tapped);
     std::sort(events_.begin(), events_.end());
     EXPECT_EQ(events_,
               (Events{"A.viewDidAppear", "A.viewWillAppear", "B.viewDidDisappear", "B.viewWillDisappear"}));
@@ -213,14 +213,14 @@ TEST_F(TabChangeTest, ReselectingTheCurrentTabChangesNothingAndTellsNobody) {
     root_->tabBar()->setDelegate(&spy);
     events_.clear();
 
-    ASSERT_TRUE(harness_.tap(*root_->tabBar()->items()[0]));
+    ASSERT_EQ(harness_.tapTab(0), Harness::TabTap::Tapped);
     EXPECT_TRUE(spy.chosen.empty());
     EXPECT_TRUE(events_.empty());
     EXPECT_EQ(root_->tabBar()->currentSelectedIndex(), 0);
     EXPECT_EQ(root_->tabBar()->lastSelectedIndex(), 0);
     EXPECT_EQ(root_->tabBar()->items()[0]->currentTitleColor(), kSelected);
 
-    ASSERT_TRUE(harness_.tap(*root_->tabBar()->items()[1]));
+    ASSERT_EQ(harness_.tapTab(1), Harness::TabTap::Tapped);
     EXPECT_EQ(spy.chosen, (std::vector<long>{1}));
 }
 

@@ -3,11 +3,11 @@
 #include "platform/foundation/AlertSink.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 
 using plat::AlertView;
-using plat::uitest::AlertRecord;
-using plat::uitest::Harness;
+using plat::headless::AlertRecord;
+using plat::headless::Harness;
 using Lines = std::vector<std::string>;
 
 namespace {

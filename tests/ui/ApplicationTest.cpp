@@ -6,11 +6,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::Application;
-using plat::uitest::Harness;
+using plat::headless::Harness;
 
 namespace {
 

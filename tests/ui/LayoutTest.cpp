@@ -3,12 +3,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::Rect;
 using plat::View;
-using plat::uitest::Harness;
+using plat::headless::Harness;
 
 namespace {
 

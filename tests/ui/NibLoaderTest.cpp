@@ -8,12 +8,12 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::Color;
 using plat::ControlState;
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using Lines = std::vector<std::string>;
 
 namespace {

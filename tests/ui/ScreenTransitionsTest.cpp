@@ -2,12 +2,12 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::NavigationController;
 using plat::ViewController;
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using uitest_support::Journal;
 using uitest_support::makeJournal;
 using uitest_support::RecordingScreen;

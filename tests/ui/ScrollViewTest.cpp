@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::Point;
 using plat::ScrollView;
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using Lines = std::vector<std::string>;
 
 namespace {

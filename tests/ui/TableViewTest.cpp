@@ -3,13 +3,13 @@
 #include <map>
 
 #include "platform/ui/TableView.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::IndexPath;
 using plat::TableView;
 using plat::TableViewCell;
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using Lines = std::vector<std::string>;
 
 namespace {

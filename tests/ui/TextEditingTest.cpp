@@ -2,13 +2,13 @@
 
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::TextField;
 using plat::TextRange;
 using plat::TextView;
-using plat::uitest::Harness;
+using plat::headless::Harness;
 using Lines = std::vector<std::string>;
 
 namespace {

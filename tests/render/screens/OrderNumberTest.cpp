@@ -14,7 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "service/kxDB.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using plat::uitest::Harness;
+using plat::headless::Harness;
 
 constexpr char kCustomer[] = "13800138000";
 // Seventeen digits of time, the random part (three digits, four for 1000) and the app's mark.

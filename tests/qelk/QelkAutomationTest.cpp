@@ -2,24 +2,18 @@
 // JSON replies on standard output.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ChildRun.h"
+#include "tests/qelk/AutomationRun.h"
 
 namespace {
 
 using nlohmann::json;
 
 TEST(QelkAutomation, DrivesTheRealAppThroughItsTabs) {
-    const std::string qelk = std::string(QELK_BIN_DIR) + "/qelk";
-    ASSERT_TRUE(std::filesystem::exists(qelk)) << "the app binary is not built";
-
     const std::vector<std::string> commands = {
         R"({"cmd":"launch","width":375,"height":667})",
         R"({"cmd":"stack"})",
@@ -29,23 +23,9 @@ TEST(QelkAutomation, DrivesTheRealAppThroughItsTabs) {
         R"({"cmd":"tree"})",
         R"({"cmd":"quit"})",
     };
-    std::string input;
-    for (const auto& command : commands) input += command + "\n";
-    const automation_test::ChildRun run = automation_test::runInChild(
-        [&qelk] {
-            ::execl(qelk.c_str(), "qelk", "--automation", static_cast<char*>(nullptr));
-            return 127;
-        },
-        input);
+    const auto [run, replies] = qelktest::drive(commands);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-
-    std::vector<json> replies;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) {
-        json reply = json::parse(line, nullptr, false);
-        ASSERT_TRUE(reply.is_object() && reply.contains("ok")) << "not a reply: " << line;
-        replies.push_back(reply);
-    }
+    for (const json& reply : replies) ASSERT_TRUE(reply.is_object() && reply.contains("ok")) << run.out;
     ASSERT_EQ(replies.size(), commands.size()) << run.out;
     EXPECT_EQ(replies[0]["width"], 375);
     const json& before = replies[1]["stack"][0];

@@ -2,38 +2,25 @@
 // reader is read and traced, and the window is drawn into a PNG file of the screen's size at 2x.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ChildRun.h"
-#include "tests/scan/TestImages.h"
+#include "tests/qelk/AutomationRun.h"
+#include "tests/support/TestImages.h"
 
 namespace {
 
 using nlohmann::json;
 
 std::vector<json> drive(const std::vector<std::string>& commands) {
-    const std::string qelk = std::string(QELK_BIN_DIR) + "/qelk";
-    std::string input;
-    for (const auto& command : commands) input += command + "\n";
-    const automation_test::ChildRun run = automation_test::runInChild(
-        [&qelk] {
-            ::execl(qelk.c_str(), "qelk", "--automation", static_cast<char*>(nullptr));
-            return 127;
-        },
-        input);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::vector<json> replies;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line, nullptr, false));
-    return replies;
+    qelktest::AutomationRun driven = qelktest::drive(commands);
+    EXPECT_EQ(driven.run.exitCode, 0) << driven.run.err;
+    return driven.replies;
 }
 
 // Width and height from a PNG file's header.
@@ -49,7 +36,6 @@ std::pair<std::uint32_t, std::uint32_t> pngSize(const std::filesystem::path& fil
 }
 
 TEST(QelkAppCommands, ScanReadsThePictureAndScreenshotDrawsTheWindow) {
-    ASSERT_TRUE(std::filesystem::exists(std::string(QELK_BIN_DIR) + "/qelk")) << "qelk is not built";
     scan_test::TestImages images;
     const auto code = images.barcode(scan_test::Code::Code128, "123456789012");
     const auto shot = images.folder() / "home.png";

@@ -5,21 +5,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/headless/Harness.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/Harness.h"
 #include "server/ServerOptions.h"
 
 namespace courier {
 class CourierServer;
 }
-namespace httplib {
-class Server;
+namespace testsupport {
+class LoopbackServer;
 }
 
 namespace apptest {
@@ -75,8 +76,7 @@ class CannedServer {
     std::vector<std::string> allParams() const;
 
   private:
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
+    std::unique_ptr<testsupport::LoopbackServer> http_;
     mutable std::mutex mutex_;
     std::string body_;
     std::vector<std::string> queued_;
@@ -91,8 +91,8 @@ class AppSession {
     explicit AppSession(plat::Size screen = {320, 568});
     ~AppSession();
 
-    plat::uitest::Harness& harness() { return harness_; }
-    plat::uitest::Harness* operator->() { return &harness_; }
+    plat::headless::Harness& harness() { return harness_; }
+    plat::headless::Harness* operator->() { return &harness_; }
     // Runs the posted work, waits for what it set off on worker threads (map searches) and runs what
     // they handed back.
     void settle();
@@ -113,11 +113,18 @@ class AppSession {
     std::vector<std::string> alertMessages() const;
 
   private:
-    plat::uitest::Harness harness_;
+    plat::headless::Harness harness_;
 };
+
+// The messages of every alert the harness has seen, oldest first.
+std::vector<std::string> alertMessages(const plat::headless::Harness& harness);
+// Sets the text of each field (a text field or text view, by outlet) at once, as a paste would without
+// the change rule. False as soon as an outlet names no such field.
+bool fillFields(plat::headless::Harness& harness,
+                std::initializer_list<std::pair<std::string, std::string>> fields);
 
 // In the area picker on top, taps the grid cells that show the names, one level after the other
 // ("广东", "深圳", "南山区"). False as soon as a name is not shown or cannot be tapped.
-bool pickArea(plat::uitest::Harness& harness, const std::vector<std::string>& names);
+bool pickArea(plat::headless::Harness& harness, const std::vector<std::string>& names);
 
 }  // namespace apptest

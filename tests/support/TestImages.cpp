@@ -1,4 +1,4 @@
-#include "tests/scan/TestImages.h"
+#include "tests/support/TestImages.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

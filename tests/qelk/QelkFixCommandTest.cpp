@@ -1,24 +1,18 @@
 // The app's "fix" command: a position fix for the map views of the running app.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ChildRun.h"
+#include "tests/qelk/AutomationRun.h"
 
 namespace {
 
 using nlohmann::json;
 
 TEST(QelkFixCommand, FeedsTheMapViewsOfTheRunningApp) {
-    const std::string qelk = std::string(QELK_BIN_DIR) + "/qelk";
-    ASSERT_TRUE(std::filesystem::exists(qelk)) << "the app binary is not built";
-
     const std::vector<std::string> commands = {
         R"({"cmd":"fix","lat":22.54,"lng":113.954})",
         R"({"cmd":"launch"})",
@@ -30,20 +24,8 @@ TEST(QelkFixCommand, FeedsTheMapViewsOfTheRunningApp) {
         R"({"cmd":"stack"})",
         R"({"cmd":"quit"})",
     };
-    std::string input;
-    for (const auto& command : commands) input += command + "\n";
-    const automation_test::ChildRun run = automation_test::runInChild(
-        [&qelk] {
-            ::execl(qelk.c_str(), "qelk", "--automation", "--location", "23.13,113.325",
-                    static_cast<char*>(nullptr));
-            return 127;
-        },
-        input);
+    const auto [run, replies] = qelktest::drive(commands, {"--location", "23.13,113.325"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-
-    std::vector<json> replies;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line, nullptr, false));
     ASSERT_EQ(replies.size(), commands.size()) << run.out;
     EXPECT_EQ(replies[0]["ok"], false);  // before launch
     EXPECT_EQ(replies[2], json({{"ok", true}, {"views", 0}}));

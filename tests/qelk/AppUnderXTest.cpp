@@ -5,12 +5,9 @@
 // gtest comes before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 // clang-format off
-#include "tests/xvfb/XWindowProbe.h"
+#include "tests/qelk/XWindowProbe.h"
 #include <X11/extensions/XTest.h>
 // clang-format on
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,9 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "tests/support/AppProcess.h"
 
 namespace {
 
@@ -39,39 +35,6 @@ bool eventually(Display* display, const std::function<bool()>& condition,
     }
     return condition();
 }
-
-class AppProcess {
-  public:
-    AppProcess(const fs::path& binary, const fs::path& home) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-        env.push_back("HOME=" + home.string());
-        env.push_back("XDG_DATA_HOME=" + (home / "data").string());
-        env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-        env.push_back("SDL_VIDEODRIVER=x11");
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string path = binary.string(), scale = "--scale=1";
-        char* argv[] = {path.data(), scale.data(), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
-    }
-    ~AppProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        exitStatus();
-    }
-    bool started() const { return pid_ > 0; }
-    // Waits for the app to end; its wait status.
-    int exitStatus() {
-        int status = -1;
-        if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
-        return status;
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
 
 using xprobe::findWindowNamed;
 
@@ -109,7 +72,7 @@ void click(Display* display, Window window, int x, int y) {
 
 TEST(AppUnderX, TabTitlesTakeTheSelectedColourWhenClicked) {
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) GTEST_SKIP() << "no X display; the test runs under xvfb-run";
+    ASSERT_NE(display, nullptr) << "no X display; the test runs under xvfb-run";
     // A window that goes away while the tree is walked (the app replaces its first window as it
     // starts) is "not found", not the end of the test.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -117,7 +80,10 @@ TEST(AppUnderX, TabTitlesTakeTheSelectedColourWhenClicked) {
     const fs::path home = fs::temp_directory_path() / ("qelk-x-" + std::to_string(getpid()));
     fs::create_directories(home);
     {
-        AppProcess app(fs::path(QELK_BIN_DIR) / "qelk", home);
+        testsupport::AppProcess app({.arguments = {"--scale=1"},
+                                     .home = home,
+                                     .environment = {"SDL_VIDEODRIVER=x11"},
+                                     .capture = false});
         ASSERT_TRUE(app.started());
 
         Window window = 0;
@@ -150,8 +116,8 @@ TEST(AppUnderX, TabTitlesTakeTheSelectedColourWhenClicked) {
         })) << "the home tab's title did not take the selected colour again";
 
         pressCloseButton(display, window);
-        const int status = app.exitStatus();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+        const testsupport::AppRun run = app.finish();
+        EXPECT_EQ(run.exitCode, 0) << "wait status " << run.status;
     }
     XCloseDisplay(display);
     std::error_code ec;

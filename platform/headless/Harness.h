@@ -1,12 +1,16 @@
 #pragma once
-// Drives screens without a display, deterministically: a temporary documents and config folder, a
-// manual clock on the main run loop, the log captured, real alert views. Tests launch an app delegate
-// or show one screen, then tap, type, advance the clock and read what the screen shows.
+// The headless driver: drives screens without a display, deterministically: a temporary documents and config
+// folder, a manual clock on the main run loop, the log captured, real alert views. Tests launch an app
+// delegate or show one screen, then tap, type, advance the clock and read what the screen shows.
 //
 // Controls are found in the screen on top (the top presented screen, its navigation bar included) by
 // outlet name, by action selector ("lgIn:") or by the text they show. Every step lays the tree out
 // first, as the screen would be before a user could touch it. Steps answer false when the target is
 // missing or cannot be touched (hidden, disabled, not interactive); they never throw.
+//
+// A tab root is recognised without knowing its class: a root screen that is no navigation stack and
+// holds child screens; its tab buttons are the controls of its own view (outside the child screens'
+// views) tagged with the tab's index. Tests and the line-command driver tap tabs the same way.
 
 #include <filesystem>
 #include <functional>
@@ -25,7 +29,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-namespace plat::uitest {
+namespace plat::headless {
 
 struct AlertRecord {
     std::string title;
@@ -75,6 +79,15 @@ class Harness {
     }
     // The table by outlet, or (outlet "") the first visible table of the top screen.
     TableView* findTable(const std::string& outlet = {}) const;
+    enum class By { Outlet, Action, Text };
+    // Every match in the top screen's tree, then the window's, in the order the finders above look for
+    // their first: depth-first, visible ones before hidden ones, each view once. A match's own subviews
+    // are not searched: a button's title label is the button.
+    std::vector<View*> findAll(By by, const std::string& key) const;
+    static bool isTabRoot(const ViewController& root);
+    // The tab whose screen is shown in the root's view now.
+    static std::optional<long> currentTab(ViewController& root);
+    static Control* tabButton(ViewController& root, long index);
 
     // --- acting -----------------------------------------------------------------------------------
     bool tap(View& view);
@@ -84,6 +97,9 @@ class Harness {
     // The left / right bar button of the top navigation bar.
     bool tapLeftBarButton();
     bool tapRightBarButton();
+    enum class TabTap { Tapped, NoTabs, Covered, NoSuchTab, NotTappable };
+    // Taps the button of tab index in the window's tab root; Covered while a presented screen is on it.
+    TabTap tapTab(long index);
     // Makes the field (text field or text view, by outlet) first responder and types the text, one
     // character at a time, each through the delegate's change rule.
     bool typeInto(const std::string& outlet, const std::string& text);
@@ -136,4 +152,4 @@ class Harness {
     std::shared_ptr<Window> ownWindow_;
 };
 
-}  // namespace plat::uitest
+}  // namespace plat::headless

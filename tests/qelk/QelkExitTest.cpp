@@ -2,16 +2,12 @@
 // countdown runs, and at once when its resources are missing. Each end is an exit status; in the
 // sanitized build a use after free or a leak at exit makes it fail.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <net/if.h>
-#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,19 +17,24 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "ChildRun.h"
+#include "tests/qelk/AutomationRun.h"
+#include "tests/support/AppProcess.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kQelk = fs::path(QELK_BIN_DIR) / "qelk";
+using testsupport::AppLaunch;
+using testsupport::AppProcess;
+using testsupport::AppRun;
+using testsupport::runApp;
+
+const fs::path kQelk = testsupport::qelkBinary();
 
 // A folder beside the binaries (so the binary can be hard-linked into it), removed at the end.
 class ScratchDir {
@@ -52,23 +53,6 @@ class ScratchDir {
     fs::path path_;
 };
 
-// The app's data and config folders under home, so a run never touches the user's own.
-void useHome(const fs::path& home) {
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-}
-
-int execApp(const fs::path& binary, const std::vector<std::string>& arguments) {
-    std::vector<std::string> args{"qelk"};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
-    return 127;
-}
-
 std::string sanitizerReport(const std::string& err) {
     for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
         if (err.find(mark) != std::string::npos) return err;
@@ -76,62 +60,25 @@ std::string sanitizerReport(const std::string& err) {
     return "";
 }
 
-std::vector<json> replies(const std::string& out) {
-    std::vector<json> all;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) all.push_back(json::parse(line, nullptr, false));
-    return all;
-}
-
 TEST(QelkExit, TheDesktopWindowClosedByTheUserExitsCleanly) {
-    ASSERT_TRUE(fs::exists(kQelk)) << "the app binary is not built";
     ScratchDir home;
-    int err[2];
-    ASSERT_EQ(::pipe(err), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(err[1], STDERR_FILENO);
-        ::close(err[0]);
-        ::close(err[1]);
-        useHome(home.path());
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::_exit(execApp(kQelk, {"--scale=1"}));
-    }
-    ::close(err[1]);
+    AppProcess app(
+        {.arguments = {"--scale=1"}, .home = home.path(), .environment = {"SDL_VIDEODRIVER=dummy"}});
+    ASSERT_TRUE(app.started());
     // Once the window is up, SDL turns an interrupt into its quit event: the close of the window.
-    std::string text;
-    bool shown = false;
-    char buffer[4096];
-    for (ssize_t n; !shown && (n = ::read(err[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        shown = text.find("Window: shown") != std::string::npos;
-    }
-    if (shown) ::kill(pid, SIGINT);
-    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) != 0;) {
-        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-        if (n < 0 && errno != EINTR) break;
-    }
-    ::close(err[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(shown) << text;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
-    EXPECT_EQ(sanitizerReport(text), "");
+    const bool shown = app.readErrorUntil("Window: shown");
+    if (shown) app.signal(SIGINT);
+    const AppRun run = app.finish();
+    EXPECT_TRUE(shown) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << "status " << run.status << "\n" << run.err;
+    EXPECT_EQ(sanitizerReport(run.err), "");
 }
 
 TEST(QelkExit, AScreenshotRunWritesThePictureAndExitsCleanly) {
-    ASSERT_TRUE(fs::exists(kQelk)) << "the app binary is not built";
     ScratchDir home;
     const fs::path shot = home.path() / "home.png";
-    const automation_test::ChildRun run = automation_test::runInChild(
-        [&] {
-            useHome(home.path());
-            return execApp(kQelk, {"--screenshot=" + shot.string(), "--scale=1"});
-        },
-        "");
+    const AppRun run =
+        runApp({.arguments = {"--screenshot=" + shot.string(), "--scale=1"}, .home = home.path()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(sanitizerReport(run.err), "");
     EXPECT_GT(fs::file_size(shot), 0u);
@@ -168,7 +115,6 @@ Network enterPrivateNetwork() {
 }
 
 TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
-    ASSERT_TRUE(fs::exists(kQelk)) << "the app binary is not built";
     ScratchDir home;
     const std::vector<std::string> commands = {
         R"({"cmd":"launch"})",
@@ -181,37 +127,33 @@ TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
         R"({"cmd":"tree"})",
         R"({"cmd":"quit"})",
     };
-    std::string input;
-    for (const auto& command : commands) input += command + "\n";
-    const automation_test::ChildRun run = automation_test::runInChild(
+    const std::string input = qelktest::commandLines(commands);
+    const AppRun run = testsupport::runInChild(
         [&] {
-            useHome(home.path());
             if (enterPrivateNetwork() == Network::Broken) {
                 std::fprintf(stderr, "no network of the test's own: %s\n", std::strerror(errno));
                 return 126;
             }
             // The server knows the number, and sends the code.
-            httplib::Server server;
-            server.Post(".*", [](const httplib::Request&, httplib::Response& response) {
+            testsupport::LoopbackServer server(8091);
+            server.routes().Post(".*", [](const httplib::Request&, httplib::Response& response) {
                 response.set_content(R"({"code":"8005","message":"成功"})", "application/json");
             });
-            if (!server.bind_to_port("127.0.0.1", 8091)) {
+            if (server.port() < 0) {
                 std::fprintf(stderr, "the app's server port 8091 is taken\n");
                 return 125;
             }
-            std::thread serving([&server] { server.listen_after_bind(); });
-            const pid_t app = ::fork();
-            if (app == 0) ::_exit(execApp(kQelk, {"--automation"}));
-            int status = 0;
-            ::waitpid(app, &status, 0);
-            server.stop();
-            serving.join();
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            // The app reads the commands from this child's standard input and answers on its output.
+            const AppRun app = runApp({.arguments = {"--automation"},
+                                       .home = home.path(),
+                                       .input = std::nullopt,
+                                       .capture = false});
+            return app.exitCode >= 0 ? app.exitCode : 128 + WTERMSIG(app.status);
         },
         input);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(sanitizerReport(run.err), "");
-    const std::vector<json> answers = replies(run.out);
+    const std::vector<json> answers = qelktest::replies(run.out);
     ASSERT_EQ(answers.size(), commands.size()) << run.out;
     for (std::size_t i = 0; i < answers.size(); ++i)
         EXPECT_EQ(answers[i]["ok"], true) << commands[i] << answers[i];
@@ -220,7 +162,6 @@ TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
 }
 
 TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
-    ASSERT_TRUE(fs::exists(kQelk)) << "the app binary is not built";
     struct Layout {
         const char* name;
         bool bundle;
@@ -238,27 +179,22 @@ TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{},
               std::vector<std::string>{"--screenshot=" + (dir.path() / "x.png").string()}}) {
-            const automation_test::ChildRun run = automation_test::runInChild(
-                [&] {
-                    useHome(dir.path());
-                    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-                    return execApp(bin / "qelk", args);
-                },
-                "");
+            const AppRun run = runApp({.binary = bin / "qelk",
+                                       .arguments = args,
+                                       .home = dir.path(),
+                                       .environment = {"SDL_VIDEODRIVER=dummy"}});
             EXPECT_NE(run.exitCode, 0) << run.err;
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
             EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
             EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
         }
 
-        const automation_test::ChildRun run = automation_test::runInChild(
-            [&] {
-                useHome(dir.path());
-                return execApp(bin / "qelk", {"--automation"});
-            },
-            "{\"cmd\":\"launch\"}\n{\"cmd\":\"quit\"}\n");
+        const AppRun run = runApp({.binary = bin / "qelk",
+                                   .arguments = {"--automation"},
+                                   .home = dir.path(),
+                                   .input = "{\"cmd\":\"launch\"}\n{\"cmd\":\"quit\"}\n"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<json> answers = replies(run.out);
+        const std::vector<json> answers = qelktest::replies(run.out);
         ASSERT_EQ(answers.size(), 2u) << run.out;
         EXPECT_EQ(answers[0]["ok"], false) << answers[0];
         EXPECT_EQ(answers[1]["ok"], true);

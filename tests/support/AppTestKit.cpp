@@ -1,7 +1,6 @@
-#include "tests/apptest/AppTestKit.h"
+#include "tests/support/AppTestKit.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include "BuildSettings.h"
 #include "account/StoreSettings.h"
@@ -9,11 +8,14 @@
 #include "platform/foundation/WorkerPool.h"
 #include "platform/map/MapServices.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "server/CourierServer.h"
 #include "service/ServiceSettings.h"
 #include "shell/UIGridViewCell.h"
 #include "shell/VRNTabBarViewController.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace apptest {
 
@@ -99,10 +101,8 @@ std::string CourierServerFixture::smsCode(const std::string& mobile) const {
 }
 
 CannedServer::CannedServer(std::string body)
-    : http_(std::make_unique<httplib::Server>()), body_(std::move(body)) {
-    // One request per connection, so that stopping never waits for an idle connection to time out.
-    http_->set_keep_alive_max_count(1);
-    http_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    : http_(std::make_unique<testsupport::LoopbackServer>()), body_(std::move(body)) {
+    http_->routes().Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(mutex_);
         targets_.push_back(request.target);
         params_.push_back(request.get_param_value("params"));
@@ -113,16 +113,11 @@ CannedServer::CannedServer(std::string body)
         }
         response.set_content(reply, "text/plain; charset=utf-8");
     });
-    int port = http_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
-    // stop() only ends a loop that is already running.
-    while (!http_->is_running()) std::this_thread::yield();
-    pointAppAt("http://127.0.0.1:" + std::to_string(port));
+    pointAppAt(http_->url());
 }
 
 CannedServer::~CannedServer() {
-    http_->stop();
-    if (thread_.joinable()) thread_.join();
+    http_.reset();
     pointAppAtDefaults();
 }
 
@@ -157,8 +152,8 @@ std::vector<std::string> CannedServer::allParams() const {
 }
 
 namespace {
-plat::uitest::Harness::Options harnessOptions(plat::Size screen) {
-    plat::uitest::Harness::Options options;
+plat::headless::Harness::Options harnessOptions(plat::Size screen) {
+    plat::headless::Harness::Options options;
     options.resources = QELK_BIN_DIR;
     options.screen = screen;
     return options;
@@ -200,11 +195,7 @@ plat::ViewController* AppSession::tabScreen(long index) const {
 }
 
 bool AppSession::selectTab(long index) {
-    VRNTabBarViewController* root = tabRoot();
-    if (!root || !root->tabBar()) return false;
-    const auto& buttons = root->tabBar()->items();
-    if (index < 0 || index >= static_cast<long>(buttons.size())) return false;
-    return harness_.tap(*buttons[static_cast<std::size_t>(index)]);
+    return harness_.tapTab(index) == plat::headless::Harness::TabTap::Tapped;
 }
 
 bool AppSession::openLoginFromMeTab() { return selectTab(1) && harness_.tapAction("btClick:"); }
@@ -214,13 +205,29 @@ bool AppSession::logIn(const std::string& mobile, const std::string& password) {
     return typed && harness_.tapAction("lgIn:");
 }
 
-std::vector<std::string> AppSession::alertMessages() const {
+std::vector<std::string> AppSession::alertMessages() const { return apptest::alertMessages(harness_); }
+
+std::vector<std::string> alertMessages(const plat::headless::Harness& harness) {
     std::vector<std::string> out;
-    for (const auto& alert : harness_.alerts()) out.push_back(alert.message);
+    for (const auto& alert : harness.alerts()) out.push_back(alert.message);
     return out;
 }
 
-bool pickArea(plat::uitest::Harness& harness, const std::vector<std::string>& names) {
+bool fillFields(plat::headless::Harness& harness,
+                std::initializer_list<std::pair<std::string, std::string>> fields) {
+    for (const auto& [outlet, text] : fields) {
+        if (auto* field = harness.findOutletAs<plat::TextField>(outlet)) {
+            field->setText(text);
+        } else if (auto* view = harness.findOutletAs<plat::TextView>(outlet)) {
+            view->setText(text);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool pickArea(plat::headless::Harness& harness, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         plat::View* shown = harness.findText(name);
         while (shown != nullptr && dynamic_cast<UIGridViewCell*>(shown) == nullptr)

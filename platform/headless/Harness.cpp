@@ -1,4 +1,4 @@
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +18,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
-namespace plat::uitest {
+namespace plat::headless {
 namespace {
 
 Log::Sink previousSink;
@@ -82,6 +82,43 @@ std::string describe(ViewController& vc) {
 
 AlertRecord recordOf(const AlertView& a) {
     return {a.title(), a.message(), a.buttonTitles(), a.tag(), a.isVisible(), a.dismissedButtonIndex()};
+}
+
+bool matches(View& view, Harness::By by, const std::string& key) {
+    switch (by) {
+        case Harness::By::Outlet:
+            return view.outletName() == key;
+        case Harness::By::Action: {
+            auto* control = dynamic_cast<Control*>(&view);
+            return control != nullptr && control->hasActionNamed(key);
+        }
+        case Harness::By::Text:
+            return view.displayedText() == key;
+    }
+    return false;
+}
+
+void collect(View& view, Harness::By by, const std::string& key, std::vector<View*>& visible,
+             std::vector<View*>& hidden) {
+    if (matches(view, by, key)) {
+        (view.isVisibleOnScreen() ? visible : hidden).push_back(&view);
+        return;
+    }
+    for (const auto& child : view.subviews()) collect(*child, by, key, visible, hidden);
+}
+
+bool isChildScreenView(const View& view, const ViewController& root) {
+    const ViewController* owner = view.viewController();
+    return owner != nullptr && owner != &root;
+}
+
+void collectTabButtons(View& view, const ViewController& root, long index, Control*& found) {
+    if (found != nullptr || isChildScreenView(view, root)) return;
+    if (auto* control = dynamic_cast<Control*>(&view); control != nullptr && control->tag() == index) {
+        found = control;
+        return;
+    }
+    for (const auto& child : view.subviews()) collectTabButtons(*child, root, index, found);
 }
 
 bool interactive(const View& v) {
@@ -213,6 +250,63 @@ View* Harness::findText(const std::string& text) const {
 TableView* Harness::findTable(const std::string& outlet) const {
     if (!outlet.empty()) return dynamic_cast<TableView*>(findOutlet(outlet));
     return dynamic_cast<TableView*>(search([](View& v) { return dynamic_cast<TableView*>(&v) != nullptr; }));
+}
+
+std::vector<View*> Harness::findAll(By by, const std::string& key) const {
+    layout();
+    std::vector<View*> roots;
+    if (ViewController* screen = topScreen()) roots.push_back(screen->view().get());
+    if (Window* w = window()) roots.push_back(w);
+    std::vector<View*> visible;
+    std::vector<View*> hidden;
+    for (View* root : roots) collect(*root, by, key, visible, hidden);
+    std::vector<View*> all;
+    for (const auto* list : {&visible, &hidden}) {
+        for (View* view : *list) {
+            if (std::find(all.begin(), all.end(), view) == all.end()) all.push_back(view);
+        }
+    }
+    return all;
+}
+
+bool Harness::isTabRoot(const ViewController& root) {
+    return dynamic_cast<const NavigationController*>(&root) == nullptr &&
+           !root.childViewControllers().empty();
+}
+
+std::optional<long> Harness::currentTab(ViewController& root) {
+    if (!isTabRoot(root) || !root.isViewLoaded()) return std::nullopt;
+    const auto& children = root.childViewControllers();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        ViewController& child = *children[i];
+        if (!child.isViewLoaded()) continue;
+        const auto& view = child.view();
+        if (view->superview() != nullptr && view->isDescendantOfView(root.view().get()) &&
+            !view->isHidden()) {
+            return static_cast<long>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+Control* Harness::tabButton(ViewController& root, long index) {
+    if (!isTabRoot(root) || index < 0 || index >= static_cast<long>(root.childViewControllers().size())) {
+        return nullptr;
+    }
+    Control* found = nullptr;
+    collectTabButtons(*root.view(), root, index, found);
+    return found;
+}
+
+Harness::TabTap Harness::tapTab(long index) {
+    Window* w = window();
+    ViewController* root = w ? w->rootViewController().get() : nullptr;
+    if (root == nullptr || !isTabRoot(*root)) return TabTap::NoTabs;
+    if (root->presentedViewController() != nullptr) return TabTap::Covered;
+    layout();
+    Control* button = tabButton(*root, index);
+    if (button == nullptr) return TabTap::NoSuchTab;
+    return tap(*button) ? TabTap::Tapped : TabTap::NotTappable;
 }
 
 bool Harness::tap(View& view) {
@@ -446,4 +540,4 @@ View* Harness::firstResponder() const {
     return w ? w->firstResponder() : nullptr;
 }
 
-}  // namespace plat::uitest
+}  // namespace plat::headless
