@@ -13,10 +13,6 @@ PLAT_REGISTER_CLASS(ExpressAgingViewController)
 
 namespace {
 constexpr char kSuccessCode[] = "1000";
-
-void showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
-}
 }  // namespace
 
 ExpressAgingViewController::ExpressAgingViewController() {

@@ -18,9 +18,6 @@ constexpr char kSuccessCode[] = "1000";
 // Main thread only, like every screen.
 bool pickerOpenedLast = false;
 
-void showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
-}
 }  // namespace
 
 bool SiteSearchViewController::pickerToggle() { return pickerOpenedLast; }

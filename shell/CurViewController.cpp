@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
@@ -48,3 +49,13 @@ void CurViewController::viewDidAppear(bool animated) {
 }
 
 void CurViewController::mcallback(const std::string& reply) { (void)reply; }
+
+void CurViewController::showAlert(std::string message) {
+    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
+}
+
+bool CurViewController::sendText(const std::string& json, std::string_view serviceCode) {
+    if (json.empty()) return false;
+    kxcurl_->getHtml(mpubfun_->encodeURL(json, serviceCode));
+    return true;
+}

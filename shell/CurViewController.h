@@ -25,6 +25,7 @@
 //   PLAT_REGISTER_CLASS(LoginViewController)                // in the .cpp
 
 #include <string>
+#include <string_view>
 
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -54,7 +55,22 @@ class CurViewController : public plat::ViewController,
     // A screen that sends no request ignores replies.
     void mcallback(const std::string& reply) override;
 
+    // The "code" of a reply the server accepted.
+    static constexpr char kSuccessCode[] = "1000";
+
+    // The plain notice of a screen: an alert with an empty title, the one button "OK" and no delegate.
+    static void showAlert(std::string message);
+
   protected:
+    // Signs the record for the service and sends it; the reply reaches mcallback before this returns.
+    // False, and nothing sent, when the record gives no JSON text.
+    template <JsonRecord R>
+    bool send(const R& record, std::string_view serviceCode) {
+        return sendText(mpubfun_->stringFormObject(record), serviceCode);
+    }
+    // The same for a request text already made (one spliced together by hand).
+    bool sendText(const std::string& json, std::string_view serviceCode);
+
     PubFunction* mpubfun_ = nullptr;
     kxCurl* kxcurl_ = nullptr;
 };

@@ -1,5 +1,5 @@
 // The shared row cells come from their interface files with both outlets connected, the way the
-// screens get them: register the file for the class name, then dequeue.
+// screens get them: one typed dequeue that registers the file named after the class.
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Nib.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/testing/Harness.h"
 #include "shell/SimpleTableViewCell.h"
 #include "shell/SiteDetailTableViewCell.h"
+#include "shell/TableCell.h"
 #include "shell/ToolsTableViewCell.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -19,18 +19,12 @@ namespace {
 
 using plat::uitest::Harness;
 
-template <class Cell>
-std::shared_ptr<Cell> dequeue(plat::TableView& table, const std::string& name) {
-    table.registerNib(plat::Nib::nibWithNibName(name), name);
-    return std::dynamic_pointer_cast<Cell>(table.dequeueReusableCellWithIdentifier(name));
-}
-
 TEST(RowCellTest, EachCellComesFromItsInterfaceFileWithBothOutlets) {
     Harness harness(shelltest::harnessOptions());
     std::vector<std::string> logged;
     plat::TableView table(plat::Rect(0, 0, 320, 400), plat::TableViewStyle::Plain);
 
-    auto simple = dequeue<SimpleTableViewCell>(table, "SimpleTableViewCell");
+    auto simple = TableCell::dequeue<SimpleTableViewCell>(table);
     ASSERT_NE(simple, nullptr);
     EXPECT_EQ(simple->reuseIdentifier(), "SimpleTableViewCell");
     ASSERT_NE(simple->name(), nullptr);
@@ -38,13 +32,13 @@ TEST(RowCellTest, EachCellComesFromItsInterfaceFileWithBothOutlets) {
     EXPECT_NE(simple->name(), simple->time());
     EXPECT_TRUE(simple->name()->isDescendantOfView(&simple->contentView()));
 
-    auto detail = dequeue<SiteDetailTableViewCell>(table, "SiteDetailTableViewCell");
+    auto detail = TableCell::dequeue<SiteDetailTableViewCell>(table);
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->reuseIdentifier(), "SiteDetailTableViewCell");
     ASSERT_NE(detail->title(), nullptr);
     ASSERT_NE(detail->value(), nullptr);
 
-    auto tools = dequeue<ToolsTableViewCell>(table, "ToolsTableViewCell");
+    auto tools = TableCell::dequeue<ToolsTableViewCell>(table);
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->reuseIdentifier(), "ToolsTableViewCell");
     ASSERT_NE(tools->name(), nullptr);

@@ -12,6 +12,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/testing/Harness.h"
 #include "service/ServiceSettings.h"
+#include "service/TrackReq.h"
 #include "service/kxCurl.h"
 #include "shell/ConViewController.h"
 #include "shell/CurViewController.h"
@@ -30,6 +31,12 @@ class SendingScreen : public shelltest::Recording<CurViewController> {
     std::vector<std::string> replies;
 
     void send(const std::string& url) { kxcurl_->getHtml(url); }
+    bool sendTrack(const std::string& mailNo) {
+        TrackReq request;
+        request.mailNo = mailNo;
+        return CurViewController::send(request, "Track");
+    }
+    bool sendText(const std::string& json) { return CurViewController::sendText(json, "Track"); }
     void mcallback(const std::string& reply) override { replies.push_back(reply); }
 };
 
@@ -139,6 +146,30 @@ TEST_F(ScreenBaseTest, AScreenThatSendsNothingHoldsTheRoleAndIgnoresTheReply) {
     kxCurl::mkxCurl().getHtml(server_.replyUrl("ignored"));
     EXPECT_EQ(harness_.topContentScreen(), quiet.get());
     EXPECT_TRUE(harness_.alerts().empty());
+}
+
+TEST_F(ScreenBaseTest, SendSignsTheRecordForItsServiceAndTheReplyComesBack) {
+    auto screen = std::make_shared<SendingScreen>("track", events_);
+    presentOnNavbarStack(screen);
+
+    EXPECT_TRUE(screen->sendTrack("123456789012"));
+    EXPECT_EQ(server_.signedRequests(), (std::vector<std::string>{R"(Track {"mailNo":"123456789012"})"}));
+    EXPECT_EQ(screen->replies, (std::vector<std::string>{"Track"}));
+
+    // A request without text is not sent at all.
+    EXPECT_FALSE(screen->sendText(""));
+    EXPECT_EQ(server_.signedRequests().size(), 1u);
+    EXPECT_EQ(screen->replies.size(), 1u);
+}
+
+TEST_F(ScreenBaseTest, TheScreensNoticeHasNoTitleAndOneOkButton) {
+    CurViewController::showAlert("暂无数据！");
+    ASSERT_EQ(harness_.alerts().size(), 1u);
+    const plat::uitest::AlertRecord alert = harness_.alerts().front();
+    EXPECT_EQ(alert.title, "");
+    EXPECT_EQ(alert.message, "暂无数据！");
+    EXPECT_EQ(alert.buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_TRUE(alert.open);
 }
 
 TEST_F(ScreenBaseTest, ReturnInATextFieldClosesTheKeyboard) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,14 @@ class LoopbackServer {
         server_.Post(R"(/reply/(\w+))", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(request.matches[1].str(), "text/plain");
         });
+        // Any signed request: the service and the parameter text it carried are written down, and the
+        // answer is the service code.
+        server_.Post(R"(/.*customerAppApi\.do)", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            signedRequests_.push_back(request.get_param_value("serviceCode") + " " +
+                                      request.get_param_value("params"));
+            response.set_content(request.get_param_value("serviceCode"), "text/plain");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
@@ -84,11 +93,18 @@ class LoopbackServer {
 
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string replyUrl(const std::string& text) const { return base() + "/reply/" + text; }
+    // "<serviceCode> <params>" of each signed request received, oldest first.
+    std::vector<std::string> signedRequests() const {
+        std::lock_guard lock(mutex_);
+        return signedRequests_;
+    }
 
   private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> signedRequests_;
 };
 
 }  // namespace shelltest
