@@ -136,7 +136,7 @@ AddressFormViewController::Outcome AddressFormViewController::send(const std::st
     // Nothing sent: the save cannot go on, and the client has nothing to report either.
     if (params.empty()) return Outcome::NoReply;
     reply_.reset();
-    kxcurl_->getHtml(mpubfun_->encodeURL(params, kService));
+    sendText(params, kService);
     if (!reply_) return Outcome::NoReply;
     return ReplyJson::textOrEmpty(*reply_, "message") == kSuccess ? Outcome::Accepted : Outcome::Refused;
 }
@@ -157,9 +157,8 @@ void AddressFormViewController::reloadBook() {
         request_->opType = "query";
         request_->phoneKey = pkey_;
         request_->addressBooks = nullptr;
-        std::string json = mpubfun_->stringFormObject(*request_);
         reply_.reset();
-        if (!json.empty()) kxcurl_->getHtml(mpubfun_->encodeURL(json, kService));
+        CurViewController::send(*request_, kService);
         const ReplyJson::Json* data = reply_ ? plat::Json::member(*reply_, "data") : nullptr;
         // Only a list that the server gave as such is its book; anything else tells nothing.
         if (data != nullptr && data->is_array() && ReplyJson::textOrEmpty(*reply_, "message") == kSuccess) {
@@ -173,8 +172,4 @@ void AddressFormViewController::reloadBook() {
 bool AddressFormViewController::bookKnown() {
     if (bookUnknown()) reloadBook();
     return !bookUnknown();
-}
-
-void AddressFormViewController::showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
 }

@@ -78,8 +78,6 @@ class AddressFormViewController : public CurViewController, public PassValueDele
     // Whether a save may read the local book: after an emptying for want of the server, only once the
     // server has been asked.
     bool bookKnown();
-    // An empty-titled alert with the button "OK".
-    static void showAlert(std::string message);
     void popToList();
 
     std::shared_ptr<plat::TextField> name_;

@@ -4,12 +4,12 @@
 #include "parcel/AddAddressViewController.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/ModifyAddressViewController.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(AddressViewController)
 
@@ -45,16 +45,14 @@ void AddressViewController::getData() {
     request_->phoneKey = pkey_;
     request_->opType = "query";
     request_->customer = customer_;
-    std::string json = mpubfun_->stringFormObject(*request_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "SenderAddressBook"));
+    send(*request_, "SenderAddressBook");
 }
 
 void AddressViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     std::vector<SenderAddressRow> addresses = SenderAddressTable::fromServer(plat::Json::rows(object, "data"));
     if (addresses.empty()) {
-        std::make_shared<plat::AlertView>("", "暂无数据!", nullptr, "OK")->show();
+        showAlert("暂无数据!");
         return;
     }
     insert(addresses);
@@ -68,9 +66,7 @@ void AddressViewController::insert(const std::vector<SenderAddressRow>& addresse
 
 std::shared_ptr<plat::TableViewCell> AddressViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(AddressTableViewCell::kIdentifier, AddressTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<AddressTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(AddressTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<AddressTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const SenderAddressRow& row = items_.at(static_cast<std::size_t>(indexPath.row));
     if (cell->mr()) cell->mr()->setHidden(row.flag != "1");

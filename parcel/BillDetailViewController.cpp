@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(BillDetailViewController)
 
@@ -26,9 +27,7 @@ void BillDetailViewController::viewDidLoad() {
 
     trackReq_ = std::make_shared<TrackReq>();
     trackReq_->mailNo = billcode_;
-    std::string json = mpubfun_->stringFormObject(*trackReq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "Track"));
+    send(*trackReq_, "Track");
 }
 
 void BillDetailViewController::mcallback(const std::string& reply) {
@@ -44,9 +43,7 @@ long BillDetailViewController::numberOfRowsInSection(plat::TableView&, long) {
 
 std::shared_ptr<plat::TableViewCell> BillDetailViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(BillDetailTableViewCell::kIdentifier, BillDetailTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<BillDetailTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(BillDetailTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<BillDetailTableViewCell>(tableView);
     tableView.setSeparatorInset({0, 35, 0, 0});
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const ReplyJson::Json& event = items_.at(static_cast<std::size_t>(indexPath.row));

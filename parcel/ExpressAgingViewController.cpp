@@ -1,7 +1,6 @@
 #include "parcel/ExpressAgingViewController.h"
 
 #include "parcel/AreaText.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ChooseAreaViewController.h"
@@ -10,10 +9,6 @@
 #include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(ExpressAgingViewController)
-
-namespace {
-constexpr char kSuccessCode[] = "1000";
-}  // namespace
 
 ExpressAgingViewController::ExpressAgingViewController() {
     bindOutlet("sendEdit", sendEdit_);
@@ -71,9 +66,7 @@ void ExpressAgingViewController::onclick(plat::Control&) {
     expressagingqueryreq_->senderCity = sender[1];
     expressagingqueryreq_->destinationProvince = destination[0];
     expressagingqueryreq_->destinationCity = destination[1];
-    std::string json = mpubfun_->stringFormObject(*expressagingqueryreq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "ExpressAgingQuery"));
+    send(*expressagingqueryreq_, "ExpressAgingQuery");
 }
 
 void ExpressAgingViewController::mcallback(const std::string& reply) {

@@ -4,12 +4,12 @@
 #include "parcel/BillDetailViewController.h"
 #include "parcel/BillHistory.h"
 #include "parcel/WaybillScan.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SimpleTableViewCell.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(FindBillViewController)
 
@@ -55,7 +55,7 @@ void FindBillViewController::clear() {
 void FindBillViewController::search(plat::Control&) {
     std::string number = billcodeText_ ? billcodeText_->text() : "";
     if (!BillHistory::isMailNO(number)) {
-        std::make_shared<plat::AlertView>("", "请输入12位单号!", nullptr, "OK")->show();
+        showAlert("请输入12位单号!");
         return;
     }
     if (BillHistory::record(number)) findAllBillcode();
@@ -91,9 +91,7 @@ long FindBillViewController::numberOfRowsInSection(plat::TableView&, long) {
 
 std::shared_ptr<plat::TableViewCell> FindBillViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(SimpleTableViewCell::kIdentifier, SimpleTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<SimpleTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(SimpleTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<SimpleTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const kxDB::Row& row = items_.at(static_cast<std::size_t>(indexPath.row));
     if (cell->name()) cell->name()->setText(kNumberPrefix + textColumn(row, "billcode"));

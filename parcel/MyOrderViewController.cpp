@@ -9,18 +9,17 @@
 #include "parcel/OrderDetailViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "service/kxDB.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/DateConvenience.h"
 #include "shell/ScreenWidth.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(MyOrderViewController)
 
 namespace {
-constexpr char kSuccessCode[] = "1000";
 constexpr char kListRequest[] = "order";
 constexpr char kDetailRequest[] = "detail";
 constexpr char kDay[] = "yyyy-MM-dd";
@@ -92,10 +91,6 @@ void MyOrderViewController::viewDidLoad() {
 
 void MyOrderViewController::back() { dismissViewControllerAnimated(true); }
 
-void MyOrderViewController::showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
-}
-
 void MyOrderViewController::chooseStime(plat::Control&) { openDate("A", stimeText_); }
 
 void MyOrderViewController::chooseEtime(plat::Control&) { openDate("B", etimeText_); }
@@ -146,14 +141,10 @@ void MyOrderViewController::onclick(plat::Control&) {
     // A number left over from an opened detail would narrow the list to that one order.
     apporderqueryreq_->orderno = "";
     opType_ = kListRequest;
-    send();
+    query();
 }
 
-void MyOrderViewController::send() {
-    std::string json = mpubfun_->stringFormObject(*apporderqueryreq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "AppOrderQuery"));
-}
+void MyOrderViewController::query() { send(*apporderqueryreq_, "AppOrderQuery"); }
 
 void MyOrderViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
@@ -245,9 +236,7 @@ void MyOrderViewController::findAll() {
 
 std::shared_ptr<plat::TableViewCell> MyOrderViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(AddressTableViewCell::kIdentifier, AddressTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<AddressTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(AddressTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<AddressTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
     if (cell->name()) {
@@ -278,7 +267,7 @@ std::optional<plat::IndexPath> MyOrderViewController::willSelectRowAtIndexPath(
     apporderqueryreq_->customer = customer_;
     apporderqueryreq_->phoneKey = pkey_;
     opType_ = kDetailRequest;
-    send();
+    query();
     if (indexPath.row == 0) return std::nullopt;
     return indexPath;
 }

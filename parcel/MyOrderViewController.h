@@ -63,8 +63,8 @@ class MyOrderViewController : public CurViewController,
     const std::shared_ptr<plat::Label>& etimeText() const { return etimeText_; }
 
   private:
-    static void showAlert(std::string message);
-    void send();
+    // Sends the query as it stands: the list of the range, or one order.
+    void query();
     void openDate(const std::string& marker, const std::shared_ptr<plat::Label>& field);
     void pushDetail(const ReplyJson::Json& reply);
 

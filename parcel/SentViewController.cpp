@@ -9,7 +9,6 @@
 #include "parcel/TimeStampNumber.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -163,9 +162,7 @@ void SentViewController::onclick(plat::Control&) {
     appOrder_->addressBook = addressBook_;
     appOrderReq_->appOrder = appOrder_;
 
-    std::string json = mpubfun_->stringFormObject(*appOrderReq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "AppOrder"));
+    send(*appOrderReq_, "AppOrder");
 }
 
 void SentViewController::mcallback(const std::string& reply) {
@@ -185,10 +182,6 @@ void SentViewController::insert() {
         "insert into orderlist (orderno, address, name, tel, detail, customer, status, datetime) "
         "values (?, ?, ?, ?, ?, ?, ?, ?)",
         {orderNO_, addressString_, nameString_, telString_, detailString_, customer_, status_, now});
-}
-
-void SentViewController::showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
 }
 
 void SentViewController::back() { dismissViewControllerAnimated(true); }

@@ -2,19 +2,17 @@
 
 #include "parcel/AreaText.h"
 #include "parcel/SiteDetailViewController.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ChooseAreaViewController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SimpleTableViewCell.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(SiteSearchViewController)
 
 namespace {
-constexpr char kSuccessCode[] = "1000";
-
 // Main thread only, like every screen.
 bool pickerOpenedLast = false;
 
@@ -73,9 +71,7 @@ void SiteSearchViewController::onClick(plat::Control&) {
     siteQueryReq_->city = parts[1];
     siteQueryReq_->county = parts[2];
     siteQueryReq_->siteNo = "";
-    std::string json = mpubfun_->stringFormObject(*siteQueryReq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "SiteQuery"));
+    send(*siteQueryReq_, "SiteQuery");
 }
 
 void SiteSearchViewController::mcallback(const std::string& reply) {
@@ -98,9 +94,7 @@ long SiteSearchViewController::numberOfRowsInSection(plat::TableView&, long) {
 
 std::shared_ptr<plat::TableViewCell> SiteSearchViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(SimpleTableViewCell::kIdentifier, SimpleTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<SimpleTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(SimpleTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<SimpleTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const ReplyJson::Json& site = items_.at(static_cast<std::size_t>(indexPath.row));
     if (cell->name()) cell->name()->setText(ReplyJson::textOrEmpty(site, "siteName"));
