@@ -34,7 +34,7 @@ void AddressFormViewController::loadForm(const std::string& title) {
     ScreenWidth::fit(*view());
     request_ = std::make_shared<SenderAddressBookReq>();
     CustomBarButtonItem::setScreenChrome(*this, title, [this] { back(); });
-    if (scrollview_) KeyboardLift::prepare(*scrollview_);
+    KeyboardLift::prepare(*scrollview_);
     customer_ = LoginState::read(LoginState::kCustomer);
     pkey_ = mpubfun_->getRandnum();
 }
@@ -50,13 +50,13 @@ void AddressFormViewController::doBegin(plat::Control&) {
 }
 
 void AddressFormViewController::passValue(const std::string& value) {
-    if (area_) area_->setText(value);
+    area_->setText(value);
 }
 
 void AddressFormViewController::chooseArea(plat::Control&) {
     locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& address) {
-        if (area_) area_->setText(address.areaText());
-        if (detail_) detail_->setText(address.street);
+        area_->setText(address.areaText());
+        detail_->setText(address.street);
     });
 }
 
@@ -69,10 +69,10 @@ void AddressFormViewController::textFieldDidEndEditing(plat::TextField&) {
 }
 
 void AddressFormViewController::readFields() {
-    nameString_ = name_ ? name_->text() : "";
-    tellString_ = tell_ ? tell_->text() : "";
-    areaString_ = area_ ? area_->text() : "";
-    detailString_ = detail_ ? detail_->text() : "";
+    nameString_ = name_->text();
+    tellString_ = tell_->text();
+    areaString_ = area_->text();
+    detailString_ = detail_->text();
     std::erase(detailString_, ' ');
 }
 

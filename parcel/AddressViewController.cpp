@@ -36,7 +36,7 @@ void AddressViewController::viewDidAppear(bool animated) {
 bool AddressViewController::findAll() {
     items_ = SenderAddressTable::ofCustomer(customer_);
     // An empty book shows an empty list, not the rows of an address deleted meanwhile.
-    if (tableView_) tableView_->reloadData();
+    tableView_->reloadData();
     return !items_.empty();
 }
 
@@ -69,10 +69,10 @@ std::shared_ptr<plat::TableViewCell> AddressViewController::cellForRowAtIndexPat
     auto cell = TableCell::dequeue<AddressTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const SenderAddressRow& row = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->mr()) cell->mr()->setHidden(row.flag != "1");
-    if (cell->name()) cell->name()->setText(row.linkMan);
-    if (cell->tel()) cell->tel()->setText(row.tell);
-    if (cell->address()) cell->address()->setText(row.area + " " + row.detail);
+    cell->mr()->setHidden(row.flag != "1");
+    cell->name()->setText(row.linkMan);
+    cell->tel()->setText(row.tell);
+    cell->address()->setText(row.area + " " + row.detail);
     return cell;
 }
 

@@ -49,24 +49,16 @@ std::shared_ptr<plat::TableViewCell> BillDetailViewController::cellForRowAtIndex
     const ReplyJson::Json& event = items_.at(static_cast<std::size_t>(indexPath.row));
     std::string desc = ReplyJson::textOrEmpty(event, "desc");
     std::string time = ReplyJson::textOrEmpty(event, "time");
+    cell->top()->setHidden(indexPath.row == 0);
     if (indexPath.row == 0) {
-        if (cell->top()) cell->top()->setHidden(true);
-        if (sign_) sign_->setText(desc);
-        if (signTime_) signTime_->setText(time);
-    } else if (cell->top()) {
-        cell->top()->setHidden(false);
+        sign_->setText(desc);
+        signTime_->setText(time);
     }
-    if (cell->detail()) {
-        cell->detail()->setText(desc);
-        cell->detail()->setHighlightedTextColor(kHighlightedText);
-    }
-    if (cell->time()) {
-        cell->time()->setText(time);
-        cell->time()->setHighlightedTextColor(kHighlightedText);
-    }
-    if (cell->circle())
-        cell->circle()->setHighlightedImage(
-            plat::Image::imageNamed("Bund.bundle/images/bill_mark_pressed.png"));
+    cell->detail()->setText(desc);
+    cell->detail()->setHighlightedTextColor(kHighlightedText);
+    cell->time()->setText(time);
+    cell->time()->setHighlightedTextColor(kHighlightedText);
+    cell->circle()->setHighlightedImage(plat::Image::imageNamed("Bund.bundle/images/bill_mark_pressed.png"));
     return cell;
 }
 

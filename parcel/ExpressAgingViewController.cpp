@@ -45,15 +45,15 @@ void ExpressAgingViewController::destinationClick(plat::Control&) { openPicker(k
 
 void ExpressAgingViewController::passValue(const std::string& value) {
     if (value.find(kSenderTag) != std::string::npos) {
-        if (sendEdit_) sendEdit_->setText(AreaText::withoutEvery(value, kSenderTag));
-    } else if (destinationEdit_) {
+        sendEdit_->setText(AreaText::withoutEvery(value, kSenderTag));
+    } else {
         destinationEdit_->setText(AreaText::withoutEvery(value, kDestinationTag));
     }
 }
 
 void ExpressAgingViewController::onclick(plat::Control&) {
-    sendString_ = sendEdit_ ? sendEdit_->text() : "";
-    destinationString_ = destinationEdit_ ? destinationEdit_->text() : "";
+    sendString_ = sendEdit_->text();
+    destinationString_ = destinationEdit_->text();
     auto sender = AreaText::parts(sendString_);
     auto destination = AreaText::parts(destinationString_);
     // An area without a city (only a hand-made text can lack one) cannot be asked for either.
@@ -73,7 +73,7 @@ void ExpressAgingViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     std::string data = ReplyJson::textOrEmpty(object, "data");
     if (plat::Json::text(object, "code") == kSuccessCode && !data.empty() && data != "[]") {
-        if (result_) result_->setText("时效:" + data);
+        result_->setText("时效:" + data);
         return;
     }
     showAlert("暂无数据！");

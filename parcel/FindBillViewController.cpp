@@ -37,23 +37,23 @@ void FindBillViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
     CustomBarButtonItem::setScreenChrome(*this, "我要查件", [this] { back(); });
-    if (billcodeText_) billcodeText_->setPlaceholderColor(plat::Color::white());
+    billcodeText_->setPlaceholderColor(plat::Color::white());
     findAllBillcode();
 }
 
 void FindBillViewController::findAllBillcode() {
     // A failed read shows an empty list.
     items_ = kxDB::mkxDb().getdata("select * from billhistory").value_or(kxDB::Rows{});
-    if (tableView_) tableView_->reloadData();
+    tableView_->reloadData();
 }
 
 void FindBillViewController::clear() {
     (void)kxDB::mkxDb().execBySql("delete from billhistory");
-    if (tableView_) tableView_->reloadData();
+    tableView_->reloadData();
 }
 
 void FindBillViewController::search(plat::Control&) {
-    std::string number = billcodeText_ ? billcodeText_->text() : "";
+    std::string number = billcodeText_->text();
     if (!BillHistory::isMailNO(number)) {
         showAlert("请输入12位单号!");
         return;
@@ -94,8 +94,8 @@ std::shared_ptr<plat::TableViewCell> FindBillViewController::cellForRowAtIndexPa
     auto cell = TableCell::dequeue<SimpleTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const kxDB::Row& row = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->name()) cell->name()->setText(kNumberPrefix + textColumn(row, "billcode"));
-    if (cell->time()) cell->time()->setText(textColumn(row, "datetime"));
+    cell->name()->setText(kNumberPrefix + textColumn(row, "billcode"));
+    cell->time()->setText(textColumn(row, "datetime"));
     return cell;
 }
 
@@ -103,7 +103,8 @@ std::optional<plat::IndexPath> FindBillViewController::willSelectRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
     // The number is read back from the row as shown.
     auto cell = std::dynamic_pointer_cast<SimpleTableViewCell>(tableView.cellForRowAtIndexPath(indexPath));
-    std::string shown = cell && cell->name() ? cell->name()->text() : "";
+    // No cell of the class only past the last row.
+    std::string shown = cell ? cell->name()->text() : "";
     pushTrace(AreaText::withoutEvery(shown, kNumberPrefix));
     if (indexPath.row == 0) return std::nullopt;
     return indexPath;

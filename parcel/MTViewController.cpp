@@ -75,9 +75,9 @@ std::shared_ptr<plat::TableViewCell> MTViewController::cellForRowAtIndexPath(
     auto cell = TableCell::dequeue<MTTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.section));
-    if (cell->title()) cell->title()->setText(item.at("Title"));
-    if (cell->detail()) cell->detail()->setText(item.at("Detail"));
-    if (cell->pic()) cell->pic()->setImage(plat::Image::imageNamed(item.at("Pic")));
+    cell->title()->setText(item.at("Title"));
+    cell->detail()->setText(item.at("Detail"));
+    cell->pic()->setImage(plat::Image::imageNamed(item.at("Pic")));
     return cell;
 }
 
@@ -114,7 +114,7 @@ void MTViewController::didSelectRowAtIndexPath(plat::TableView& tableView, const
 }
 
 void MTViewController::btClick(plat::Control&) {
-    std::string number = billcode_ ? billcode_->text() : "";
+    std::string number = billcode_->text();
     if (!BillHistory::isMailNO(number)) {
         CurViewController::showAlert("请输入12位单号!");
         return;

@@ -83,8 +83,8 @@ void MyOrderViewController::viewDidLoad() {
 
     const double now = plat::Clock::seconds();
     const plat::DateFormatter day(kDay);
-    if (etimeText_) etimeText_->setText(day.format(now));
-    if (stimeText_) stimeText_->setText(day.format(DateConvenience::offsetDay(now, -3)));
+    etimeText_->setText(day.format(now));
+    stimeText_->setText(day.format(DateConvenience::offsetDay(now, -3)));
     customer_ = LoginState::read(LoginState::kCustomer);
     pkey_ = mpubfun_->getRandnum();
 }
@@ -128,8 +128,8 @@ std::int32_t MyOrderViewController::compareOneDay(const std::string& oneDay, con
 }
 
 void MyOrderViewController::onclick(plat::Control&) {
-    const std::string start = stimeText_ ? stimeText_->text() : std::string();
-    const std::string end = etimeText_ ? etimeText_->text() : std::string();
+    const std::string start = stimeText_->text();
+    const std::string end = etimeText_->text();
     if (compareOneDay(start, end) >= 1) {
         showAlert("开始时间不能大于结束时间!");
         return;
@@ -215,8 +215,8 @@ void MyOrderViewController::insert() {
 }
 
 void MyOrderViewController::findAll() {
-    const std::string start = (stimeText_ ? stimeText_->text() : std::string()) + " 00:00:00";
-    const std::string end = (etimeText_ ? etimeText_->text() : std::string()) + " 23:59:59";
+    const std::string start = (stimeText_->text()) + " 00:00:00";
+    const std::string end = (etimeText_->text()) + " 23:59:59";
     auto rows = kxDB::mkxDb().getdata(
         "select * from orderlist where customer=? and datetime between ? and ? order by datetime desc",
         {customer_, start, end});
@@ -231,7 +231,7 @@ void MyOrderViewController::findAll() {
     } else {
         items_ = rooms_;
     }
-    if (tableView_) tableView_->reloadData();
+    tableView_->reloadData();
 }
 
 std::shared_ptr<plat::TableViewCell> MyOrderViewController::cellForRowAtIndexPath(
@@ -239,22 +239,15 @@ std::shared_ptr<plat::TableViewCell> MyOrderViewController::cellForRowAtIndexPat
     auto cell = TableCell::dequeue<AddressTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->name()) {
-        cell->name()->setText("订单号:" + itemText(item, "orderno"));
-        // The whole number needs the first line to the row's end; the telephone slot there stays empty
-        // in an order row.
-        if (cell->tel()) {
-            const plat::Rect frame = cell->name()->frame();
-            cell->name()->setFrame(
-                {frame.x(), frame.y(), cell->tel()->frame().maxX() - frame.x(), frame.height()});
-        }
-    }
-    if (cell->status()) {
-        cell->status()->setHidden(false);
-        const std::string status = itemText(item, "status");
-        cell->status()->setText(status.empty() ? "已接单" : status);
-    }
-    if (cell->address()) cell->address()->setText(itemText(item, "datetime"));
+    cell->name()->setText("订单号:" + itemText(item, "orderno"));
+    // The whole number needs the first line to the row's end; the telephone slot there stays empty in an
+    // order row.
+    const plat::Rect frame = cell->name()->frame();
+    cell->name()->setFrame({frame.x(), frame.y(), cell->tel()->frame().maxX() - frame.x(), frame.height()});
+    cell->status()->setHidden(false);
+    const std::string status = itemText(item, "status");
+    cell->status()->setText(status.empty() ? "已接单" : status);
+    cell->address()->setText(itemText(item, "datetime"));
     return cell;
 }
 

@@ -82,14 +82,10 @@ std::shared_ptr<plat::TableViewCell> OrderDetailViewController::cellForRowAtInde
     auto cell = TableCell::dequeue<SiteDetailTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->title()) {
-        cell->title()->setTextColor(plat::Color::black());
-        cell->title()->setText(item.at("Title"));
-    }
-    if (cell->value()) {
-        auto value = item.find("Value");
-        cell->value()->setText(value == item.end() ? std::string() : value->second);
-    }
+    cell->title()->setTextColor(plat::Color::black());
+    cell->title()->setText(item.at("Title"));
+    auto value = item.find("Value");
+    cell->value()->setText(value == item.end() ? std::string() : value->second);
     return cell;
 }
 

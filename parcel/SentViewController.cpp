@@ -61,24 +61,24 @@ void SentViewController::viewDidLoad() {
     appOrderReq_ = std::make_shared<AppOrderReq>();
     addressBook_ = std::make_shared<AddressBook>();
     CustomBarButtonItem::setScreenChrome(*this, "我要寄件", [this] { back(); });
-    if (scrollview_) KeyboardLift::prepare(*scrollview_);
+    KeyboardLift::prepare(*scrollview_);
     type_ = SenderAddressTable::kSenderType;
     status_ = "已接单";
     customer_ = LoginState::read(LoginState::kCustomer);
 }
 
 void SentViewController::onLine(plat::Control&) {
-    if (onLineBc_) onLineBc_->setImage(plat::Image::imageNamed(kChosenLine));
-    if (telBC_) telBC_->setImage(plat::Image::imageNamed(kPlainLine));
-    if (onLineView_) onLineView_->setHidden(false);
-    if (telView_) telView_->setHidden(true);
+    onLineBc_->setImage(plat::Image::imageNamed(kChosenLine));
+    telBC_->setImage(plat::Image::imageNamed(kPlainLine));
+    onLineView_->setHidden(false);
+    telView_->setHidden(true);
 }
 
 void SentViewController::tel(plat::Control&) {
-    if (onLineBc_) onLineBc_->setImage(plat::Image::imageNamed(kPlainLine));
-    if (telBC_) telBC_->setImage(plat::Image::imageNamed(kChosenLine));
-    if (onLineView_) onLineView_->setHidden(true);
-    if (telView_) telView_->setHidden(false);
+    onLineBc_->setImage(plat::Image::imageNamed(kPlainLine));
+    telBC_->setImage(plat::Image::imageNamed(kChosenLine));
+    onLineView_->setHidden(true);
+    telView_->setHidden(false);
 }
 
 void SentViewController::telClick(plat::Control&) {
@@ -98,10 +98,10 @@ void SentViewController::nameClick(plat::Control&) {
         telString_ = row.tell;
         addressString_ = row.area;
         detailString_ = row.detail;
-        if (name_) name_->setText(nameString_);
-        if (tel_) tel_->setText(telString_);
-        if (address_) address_->setText(addressString_);
-        if (detail_) detail_->setText(detailString_);
+        name_->setText(nameString_);
+        tel_->setText(telString_);
+        address_->setText(addressString_);
+        detail_->setText(detailString_);
     }
 }
 
@@ -111,8 +111,8 @@ void SentViewController::addressClick(plat::Control&) {
     locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& found) {
         addressString_ = found.areaText();
         detailString_ = found.street;
-        if (address_) address_->setText(addressString_);
-        if (detail_) detail_->setText(detailString_);
+        address_->setText(addressString_);
+        detail_->setText(detailString_);
     });
 }
 
@@ -121,7 +121,7 @@ void SentViewController::dobegin(plat::Control&) {
 }
 
 void SentViewController::passValue(const std::string& value) {
-    if (address_) address_->setText(value);
+    address_->setText(value);
 }
 
 void SentViewController::textFieldDidBeginEditing(plat::TextField& textField) {
@@ -131,10 +131,10 @@ void SentViewController::textFieldDidBeginEditing(plat::TextField& textField) {
 void SentViewController::textFieldDidEndEditing(plat::TextField&) { KeyboardLift::end(*view(), kRestTop); }
 
 void SentViewController::onclick(plat::Control&) {
-    nameString_ = name_ ? name_->text() : "";
-    telString_ = tel_ ? tel_->text() : "";
-    addressString_ = address_ ? address_->text() : "";
-    detailString_ = detail_ ? detail_->text() : "";
+    nameString_ = name_->text();
+    telString_ = tel_->text();
+    addressString_ = address_->text();
+    detailString_ = detail_->text();
 
     std::vector<std::string> parts = AreaField::parts(addressString_);
     // An area typed by hand without its three parts could not be sent as province, city and county.

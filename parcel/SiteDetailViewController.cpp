@@ -35,8 +35,8 @@ std::shared_ptr<plat::TableViewCell> SiteDetailViewController::cellForRowAtIndex
     auto cell = TableCell::dequeue<SiteDetailTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->title()) cell->title()->setText(item.at("Title"));
-    if (cell->value()) cell->value()->setText(item.at("Value"));
+    cell->title()->setText(item.at("Title"));
+    cell->value()->setText(item.at("Value"));
     return cell;
 }
 

@@ -35,7 +35,7 @@ void SiteSearchViewController::viewDidLoad() {
     ScreenWidth::fit(*view());
     siteQueryReq_ = std::make_shared<SiteQueryReq>();
     CustomBarButtonItem::setScreenChrome(*this, "服务网点", [this] { back(); });
-    if (areaEdit_) areaEdit_->setPlaceholderColor(plat::Color::white());
+    areaEdit_->setPlaceholderColor(plat::Color::white());
 }
 
 void SiteSearchViewController::back() {
@@ -52,15 +52,15 @@ void SiteSearchViewController::doBegin(plat::Control&) {
     picker->setDelegate(this);
     if (auto* stack = navigationController()) stack->pushViewController(picker, true);
     pickerOpenedLast = true;
-    if (areaEdit_) areaEdit_->resignFirstResponder();
+    areaEdit_->resignFirstResponder();
 }
 
 void SiteSearchViewController::passValue(const std::string& value) {
-    if (areaEdit_) areaEdit_->setText(value);
+    areaEdit_->setText(value);
 }
 
 void SiteSearchViewController::onClick(plat::Control&) {
-    std::string area = areaEdit_ ? areaEdit_->text() : "";
+    std::string area = areaEdit_->text();
     auto parts = AreaText::parts(area);
     // A typed area short of a county cannot be asked for: it counts as no area.
     if (area.empty() || parts.size() < 3) {
@@ -84,7 +84,7 @@ void SiteSearchViewController::mcallback(const std::string& reply) {
     items_.clear();
     for (const ReplyJson::Json* site : ReplyJson::rowsLastFirst(plat::Json::rows(object, "data")))
         items_.push_back(*site);
-    if (tableView_) tableView_->reloadData();
+    tableView_->reloadData();
     if (items_.empty()) showAlert("暂无数据！");
 }
 
@@ -97,7 +97,7 @@ std::shared_ptr<plat::TableViewCell> SiteSearchViewController::cellForRowAtIndex
     auto cell = TableCell::dequeue<SimpleTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const ReplyJson::Json& site = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->name()) cell->name()->setText(ReplyJson::textOrEmpty(site, "siteName"));
+    cell->name()->setText(ReplyJson::textOrEmpty(site, "siteName"));
     return cell;
 }
 
@@ -121,6 +121,6 @@ void SiteSearchViewController::didSelectRowAtIndexPath(plat::TableView& tableVie
 
 void SiteSearchViewController::areaClick(plat::Control&) {
     locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& address) {
-        if (areaEdit_) areaEdit_->setText(address.areaText());
+        areaEdit_->setText(address.areaText());
     });
 }

@@ -37,8 +37,8 @@ std::shared_ptr<plat::TableViewCell> ToolsViewController::cellForRowAtIndexPath(
     auto cell = TableCell::dequeue<ToolsTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->imageName()) cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
-    if (cell->name()) cell->name()->setText(item.at("Name"));
+    cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
+    cell->name()->setText(item.at("Name"));
     return cell;
 }
 

@@ -77,13 +77,13 @@ void ChooseAreaViewController::reset(const std::string& key) {
             break;
     }
     if (rows) arealist_ = std::move(*rows);
-    if (gv_) gv_->reloadData();
+    gv_->reloadData();
 }
 
 void ChooseAreaViewController::startOver(std::int32_t level) {
     const bool mainland = level == kMainlandProvinces;
-    if (daluBC_) daluBC_->setImage(plat::Image::imageNamed(mainland ? kSelectedLine : kPlainLine));
-    if (gatBC_) gatBC_->setImage(plat::Image::imageNamed(mainland ? kPlainLine : kSelectedLine));
+    daluBC_->setImage(plat::Image::imageNamed(mainland ? kSelectedLine : kPlainLine));
+    gatBC_->setImage(plat::Image::imageNamed(mainland ? kPlainLine : kSelectedLine));
     ilay_ = level;
     prostr_.clear();
     citstr_.clear();
@@ -123,7 +123,7 @@ std::shared_ptr<UIGridViewCell> ChooseAreaViewController::cellForRowAt(UIGridVie
         text = columnText(*entry, ilay_ == kCounties ? "name" : "sname");
     auto cell = std::dynamic_pointer_cast<AreaCell>(grid.dequeueReusableCell());
     if (!cell) cell = std::make_shared<AreaCell>(plat::Rect{0, 0, columnWidth(), kRowHeight});
-    if (cell->label()) cell->label()->setText(text);
+    cell->label()->setText(text);
     return cell;
 }
 
