@@ -83,9 +83,8 @@ std::shared_ptr<plat::TableViewCell> OrderDetailViewController::cellForRowAtInde
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
     cell->title()->setTextColor(plat::Color::black());
-    cell->title()->setText(item.at("Title"));
     auto value = item.find("Value");
-    cell->value()->setText(value == item.end() ? std::string() : value->second);
+    cell->fill(item.at("Title"), value == item.end() ? std::string() : value->second);
     return cell;
 }
 

@@ -35,8 +35,7 @@ std::shared_ptr<plat::TableViewCell> SiteDetailViewController::cellForRowAtIndex
     auto cell = TableCell::dequeue<SiteDetailTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    cell->title()->setText(item.at("Title"));
-    cell->value()->setText(item.at("Value"));
+    cell->fill(item.at("Title"), item.at("Value"));
     return cell;
 }
 

@@ -37,8 +37,7 @@ std::shared_ptr<plat::TableViewCell> ToolsViewController::cellForRowAtIndexPath(
     auto cell = TableCell::dequeue<ToolsTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
-    cell->name()->setText(item.at("Name"));
+    cell->fill(item.at("ImageName"), item.at("Name"));
     return cell;
 }
 

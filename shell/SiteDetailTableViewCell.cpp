@@ -9,3 +9,8 @@ SiteDetailTableViewCell::SiteDetailTableViewCell()
     bindOutlet("title", title_);
     bindOutlet("value", value_);
 }
+
+void SiteDetailTableViewCell::fill(const std::string& title, const std::string& value) {
+    title_->setText(title);
+    value_->setText(value);
+}

@@ -1,8 +1,9 @@
 #pragma once
 // The row of the detail lists (service site, order, profile). Its look comes from the interface file named
-// after the class; the screen fills the two outlets. The reuse identifier is the class name.
+// after the class; fill() shows one line of a detail. The reuse identifier is the class name.
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/Label.h"
 #include "shell/FittedTableViewCell.h"
@@ -12,6 +13,8 @@ class SiteDetailTableViewCell : public FittedTableViewCell {
     static constexpr char kIdentifier[] = "SiteDetailTableViewCell";
 
     SiteDetailTableViewCell();
+
+    void fill(const std::string& title, const std::string& value);
 
     const std::shared_ptr<plat::Label>& title() const { return title_; }
     const std::shared_ptr<plat::Label>& value() const { return value_; }

@@ -1,8 +1,9 @@
 #pragma once
 // The row of the menu lists (tools, me tab). Its look comes from the interface file named after the class;
-// the screen fills the two outlets. The reuse identifier is the class name.
+// fill() shows a menu entry. The reuse identifier is the class name.
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -13,6 +14,9 @@ class ToolsTableViewCell : public FittedTableViewCell {
     static constexpr char kIdentifier[] = "ToolsTableViewCell";
 
     ToolsTableViewCell();
+
+    // The entry's icon (an image resource name) and its name.
+    void fill(const std::string& imageName, const std::string& name);
 
     const std::shared_ptr<plat::Label>& name() const { return name_; }
     const std::shared_ptr<plat::ImageView>& imageName() const { return imageName_; }
