@@ -15,14 +15,6 @@ PLAT_REGISTER_CLASS(FindBillViewController)
 
 namespace {
 constexpr char kNumberPrefix[] = "单号:";
-
-std::string textColumn(const kxDB::Row& row, const std::string& column) {
-    auto it = row.find(column);
-    if (it == row.end()) return {};
-    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
-    if (const auto* integer = std::get_if<std::int64_t>(&it->second)) return std::to_string(*integer);
-    return {};
-}
 }  // namespace
 
 FindBillViewController::FindBillViewController() {
@@ -43,12 +35,13 @@ void FindBillViewController::viewDidLoad() {
 
 void FindBillViewController::findAllBillcode() {
     // A failed read shows an empty list.
-    items_ = kxDB::mkxDb().getdata("select * from billhistory").value_or(kxDB::Rows{});
+    items_ = BillHistory::all();
     tableView_->reloadData();
 }
 
 void FindBillViewController::clear() {
-    (void)kxDB::mkxDb().execBySql("delete from billhistory");
+    // A failed clear is not reported: the list shows whatever the table still holds.
+    (void)BillHistory::clear();
     tableView_->reloadData();
 }
 
@@ -93,9 +86,9 @@ std::shared_ptr<plat::TableViewCell> FindBillViewController::cellForRowAtIndexPa
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
     auto cell = TableCell::dequeue<SimpleTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
-    const kxDB::Row& row = items_.at(static_cast<std::size_t>(indexPath.row));
-    cell->name()->setText(kNumberPrefix + textColumn(row, "billcode"));
-    cell->time()->setText(textColumn(row, "datetime"));
+    const BillHistory::Entry& entry = items_.at(static_cast<std::size_t>(indexPath.row));
+    cell->name()->setText(kNumberPrefix + entry.billcode);
+    cell->time()->setText(entry.datetime);
     return cell;
 }
 

@@ -1,17 +1,16 @@
 #include "parcel/MyOrderViewController.h"
 
 #include <string_view>
-#include <variant>
 
 #include "account/LoginState.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/ChooseTimeViewController.h"
 #include "parcel/OrderDetailViewController.h"
+#include "parcel/OrderListTable.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
-#include "service/kxDB.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/DateConvenience.h"
 #include "shell/ScreenWidth.h"
@@ -23,18 +22,6 @@ namespace {
 constexpr char kListRequest[] = "order";
 constexpr char kDetailRequest[] = "detail";
 constexpr char kDay[] = "yyyy-MM-dd";
-
-std::string valueText(const kxDB::ColumnValue& value) {
-    if (auto* text = std::get_if<std::string>(&value)) return *text;
-    if (auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
-    return std::to_string(std::get<double>(value));
-}
-
-MyOrderViewController::Item toItem(const kxDB::Row& row) {
-    MyOrderViewController::Item item;
-    for (const auto& [column, value] : row) item.emplace(column, valueText(value));
-    return item;
-}
 
 std::optional<std::string> itemValue(const MyOrderViewController::Item& item, const std::string& key) {
     auto it = item.find(key);
@@ -188,7 +175,6 @@ void MyOrderViewController::pushDetail(const ReplyJson::Json& reply) {
 }
 
 void MyOrderViewController::insert() {
-    kxDB& db = kxDB::mkxDb();
     for (const ReplyJson::Json& order : orders_) {
         const std::string orderno = ReplyJson::textOrEmpty(order, "orderno");
         const std::string customer = ReplyJson::textOrEmpty(order, "customer");
@@ -197,18 +183,13 @@ void MyOrderViewController::insert() {
         const ReplyJson::Json& book = addressBook(order);
         const std::string area = joined(book, {"province", "city", "county"});
 
-        auto known =
-            db.getdata("select * from orderlist where customer=? and orderno=?", {customer, orderno});
         // A failed statement is passed over: the list shows whatever the table holds.
-        if (known && !known->empty()) {
-            (void)db.execBySql("update orderlist set status=? where customer=? and orderno=?",
-                               {status, customer, orderno});
+        if (OrderListTable::holds(customer, orderno)) {
+            (void)OrderListTable::setStatus(customer, orderno, status);
         } else {
-            (void)db.execBySql(
-                "insert into orderlist (orderno, address, name, tel, detail, customer, status, datetime) "
-                "values (?, ?, ?, ?, ?, ?, ?, ?)",
-                {orderno, area, ReplyJson::textOrEmpty(book, "linkMan"), ReplyJson::textOrEmpty(book, "tel"),
-                 ReplyJson::textOrEmpty(book, "address"), customer, status, datetime});
+            (void)OrderListTable::insert({orderno, area, ReplyJson::textOrEmpty(book, "linkMan"),
+                                          ReplyJson::textOrEmpty(book, "tel"),
+                                          ReplyJson::textOrEmpty(book, "address"), customer, status, datetime});
         }
     }
     findAll();
@@ -217,13 +198,7 @@ void MyOrderViewController::insert() {
 void MyOrderViewController::findAll() {
     const std::string start = (stimeText_->text()) + " 00:00:00";
     const std::string end = (etimeText_->text()) + " 23:59:59";
-    auto rows = kxDB::mkxDb().getdata(
-        "select * from orderlist where customer=? and datetime between ? and ? order by datetime desc",
-        {customer_, start, end});
-    rooms_.clear();
-    if (rows) {
-        for (const kxDB::Row& row : *rows) rooms_.push_back(toItem(row));
-    }
+    rooms_ = OrderListTable::between(customer_, start, end);
     if (rooms_.empty()) {
         showAlert("暂无数据！");
         // Rows of an earlier range would read as orders of this one.

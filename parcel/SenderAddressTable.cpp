@@ -1,18 +1,8 @@
 #include "parcel/SenderAddressTable.h"
 
-#include <variant>
-
 #include "shell/ReplyJson.h"
 
 namespace {
-
-std::string columnText(const kxDB::Row& row, const std::string& column) {
-    auto it = row.find(column);
-    if (it == row.end()) return {};
-    if (auto* text = std::get_if<std::string>(&it->second)) return *text;
-    if (auto* integer = std::get_if<std::int64_t>(&it->second)) return std::to_string(*integer);
-    return std::to_string(std::get<double>(it->second));
-}
 
 std::vector<SenderAddressRow> addresses(const std::optional<kxDB::Rows>& rows) {
     std::vector<SenderAddressRow> out;
@@ -24,9 +14,9 @@ std::vector<SenderAddressRow> addresses(const std::optional<kxDB::Rows>& rows) {
 }  // namespace
 
 SenderAddressRow SenderAddressRow::fromRow(const kxDB::Row& row) {
-    return {columnText(row, "linkMan"), columnText(row, "tell"),    columnText(row, "area"),
-            columnText(row, "detail"),  columnText(row, "flag"),    columnText(row, "num"),
-            columnText(row, "type"),    columnText(row, "customer")};
+    return {kxDB::text(row, "linkMan"), kxDB::text(row, "tell"), kxDB::text(row, "area"),
+            kxDB::text(row, "detail"),  kxDB::text(row, "flag"), kxDB::text(row, "num"),
+            kxDB::text(row, "type"),    kxDB::text(row, "customer")};
 }
 
 std::vector<SenderAddressRow> SenderAddressTable::fromServer(const plat::Json::Value& data) {

@@ -5,6 +5,7 @@
 #include "parcel/AreaField.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/MyOrderViewController.h"
+#include "parcel/OrderListTable.h"
 #include "parcel/SenderAddressTable.h"
 #include "parcel/TimeStampNumber.h"
 #include "platform/foundation/Clock.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
-#include "service/kxDB.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
 #include "shell/ReplyJson.h"
@@ -178,9 +178,7 @@ void SentViewController::mcallback(const std::string& reply) {
 void SentViewController::insert() {
     std::string now = plat::DateFormatter("yyyy-MM-dd HH:mm:ss").format(plat::Clock::seconds());
     // A failed insert is not reported: the order list opens all the same.
-    (void)kxDB::mkxDb().execBySql(
-        "insert into orderlist (orderno, address, name, tel, detail, customer, status, datetime) "
-        "values (?, ?, ?, ?, ?, ?, ?, ?)",
+    (void)OrderListTable::insert(
         {orderNO_, addressString_, nameString_, telString_, detailString_, customer_, status_, now});
 }
 
