@@ -18,7 +18,6 @@
 #include "platform/ui/Screen.h"
 #include "shell/CurViewController.h"
 #include "shell/Navbar.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
 #include "shell/TableCell.h"
