@@ -4,6 +4,7 @@
 #include "parcel/AddAddressViewController.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/ModifyAddressViewController.h"
+#include "parcel/SenderAddressParams.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
@@ -42,10 +43,8 @@ bool AddressViewController::findAll() {
 
 void AddressViewController::getData() {
     if (findAll()) return;
-    request_->phoneKey = pkey_;
-    request_->opType = "query";
-    request_->customer = customer_;
-    send(*request_, "SenderAddressBook");
+    *request_ = SenderAddressParams::query(customer_, pkey_);
+    send(*request_, SenderAddressParams::kService);
 }
 
 void AddressViewController::mcallback(const std::string& reply) {

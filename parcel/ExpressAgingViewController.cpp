@@ -54,13 +54,13 @@ void ExpressAgingViewController::passValue(const std::string& value) {
 void ExpressAgingViewController::onclick(plat::Control&) {
     sendString_ = sendEdit_->text();
     destinationString_ = destinationEdit_->text();
-    auto sender = AreaText::parts(sendString_);
-    auto destination = AreaText::parts(destinationString_);
     // An area without a city (only a hand-made text can lack one) cannot be asked for either.
-    if (sendString_.empty() || destinationString_.empty() || sender.size() < 2 || destination.size() < 2) {
+    if (!AreaText::hasParts(sendString_, 2) || !AreaText::hasParts(destinationString_, 2)) {
         showAlert("寄件地址和目的地都不能为空！");
         return;
     }
+    const std::vector<std::string> sender = AreaText::parts(sendString_);
+    const std::vector<std::string> destination = AreaText::parts(destinationString_);
     expressagingqueryreq_->phoneKey = pkey_;
     expressagingqueryreq_->senderPorvince = sender[0];
     expressagingqueryreq_->senderCity = sender[1];

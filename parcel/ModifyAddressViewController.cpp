@@ -9,13 +9,13 @@ namespace {
 constexpr char kChangeFailed[] = "数据修改失败，请稍后再试!";
 }
 
-ModifyAddressViewController::ModifyAddressViewController() {
+ModifyAddressViewController::ModifyAddressViewController() : AddressFormViewController(pickerToggle()) {
     bindOutlet("switchFlag", switchFlag_);
     bindAction("switchAddress:", [this](plat::Control& sender) { switchAddress(sender); });
     bindAction("onclick:", [this](plat::Control& sender) { onclick(sender); });
 }
 
-bool& ModifyAddressViewController::sharedPickerToggle() {
+bool& ModifyAddressViewController::pickerToggle() {
     static bool toggle = false;
     return toggle;
 }

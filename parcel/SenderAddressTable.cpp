@@ -4,6 +4,10 @@
 
 namespace {
 
+// Set while a customer's rows were emptied for want of the server's book and not yet taken again; one
+// for the whole book, main thread only.
+bool unknown = false;
+
 std::vector<SenderAddressRow> addresses(const std::optional<kxDB::Rows>& rows) {
     std::vector<SenderAddressRow> out;
     if (!rows) return out;
@@ -94,7 +98,10 @@ bool SenderAddressTable::removeCustomer(const std::string& customer) {
 bool SenderAddressTable::replaceCustomer(const std::string& customer,
                                          const std::vector<SenderAddressRow>& rows) {
     if (!removeCustomer(customer)) return false;
-    if (rows.empty()) return true;
+    if (rows.empty()) {
+        unknown = false;
+        return true;
+    }
     // One statement, so that the rows come in whole or not at all: a part of the book would never be
     // asked for again, as the list asks only while the customer has no row.
     std::string sql =
@@ -107,10 +114,21 @@ bool SenderAddressTable::replaceCustomer(const std::string& customer,
             values.emplace_back(*value);
         }
     }
-    if (kxDB::mkxDb().execBySql(sql, values)) return true;
+    if (kxDB::mkxDb().execBySql(sql, values)) {
+        unknown = false;
+        return true;
+    }
     (void)removeCustomer(customer);
     return false;
 }
+
+void SenderAddressTable::forgetCustomer(const std::string& customer) {
+    // A failed delete is not reported: the book counts as unknown all the same.
+    (void)removeCustomer(customer);
+    unknown = true;
+}
+
+bool SenderAddressTable::bookUnknown() { return unknown; }
 
 bool SenderAddressTable::clearDefaults(const std::string& customer, const std::string& type,
                                        const std::optional<std::string>& exceptNum) {

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "account/LoginState.h"
 #include "parcel/AreaField.h"
+#include "parcel/AreaText.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/MyOrderViewController.h"
 #include "parcel/OrderListTable.h"
@@ -136,10 +137,9 @@ void SentViewController::onclick(plat::Control&) {
     addressString_ = address_->text();
     detailString_ = detail_->text();
 
-    std::vector<std::string> parts = AreaField::parts(addressString_);
     // An area typed by hand without its three parts could not be sent as province, city and county.
-    bool areaComplete = AreaField::isComplete(parts);
-    if (nameString_.empty() || addressString_.empty() || detailString_.empty() || !areaComplete) {
+    if (nameString_.empty() || addressString_.empty() || detailString_.empty() ||
+        !AreaText::isComplete(addressString_)) {
         showAlert("请填写必填数据!");
         return;
     }
@@ -152,6 +152,7 @@ void SentViewController::onclick(plat::Control&) {
     orderNO_ = TimeStampNumber::make() + "APP_CUS";
     appOrder_->orderno = orderNO_;
     appOrder_->status = status_;
+    const std::vector<std::string> parts = AreaText::parts(addressString_);
     addressBook_->address = detailString_;
     addressBook_->province = parts[0];
     addressBook_->city = parts[1];

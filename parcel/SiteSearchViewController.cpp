@@ -1,10 +1,10 @@
 #include "parcel/SiteSearchViewController.h"
 
+#include "parcel/AreaField.h"
 #include "parcel/AreaText.h"
 #include "parcel/SiteDetailViewController.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/ChooseAreaViewController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SimpleTableViewCell.h"
@@ -12,15 +12,10 @@
 
 PLAT_REGISTER_CLASS(SiteSearchViewController)
 
-namespace {
-// Main thread only, like every screen.
-bool pickerOpenedLast = false;
-
-}  // namespace
-
-bool SiteSearchViewController::pickerToggle() { return pickerOpenedLast; }
-
-void SiteSearchViewController::resetPickerToggle() { pickerOpenedLast = false; }
+bool& SiteSearchViewController::pickerToggle() {
+    static bool toggle = false;
+    return toggle;
+}
 
 SiteSearchViewController::SiteSearchViewController() {
     bindOutlet("areaEdit", areaEdit_);
@@ -44,15 +39,8 @@ void SiteSearchViewController::back() {
 }
 
 void SiteSearchViewController::doBegin(plat::Control&) {
-    if (pickerOpenedLast) {
-        pickerOpenedLast = false;
-        return;
-    }
-    auto picker = std::make_shared<ChooseAreaViewController>();
-    picker->setDelegate(this);
-    if (auto* stack = navigationController()) stack->pushViewController(picker, true);
-    pickerOpenedLast = true;
-    areaEdit_->resignFirstResponder();
+    AreaField::beginEditing(pickerToggle(), *this, navigationController());
+    if (pickerToggle()) areaEdit_->resignFirstResponder();
 }
 
 void SiteSearchViewController::passValue(const std::string& value) {
@@ -61,12 +49,12 @@ void SiteSearchViewController::passValue(const std::string& value) {
 
 void SiteSearchViewController::onClick(plat::Control&) {
     std::string area = areaEdit_->text();
-    auto parts = AreaText::parts(area);
     // A typed area short of a county cannot be asked for: it counts as no area.
-    if (area.empty() || parts.size() < 3) {
+    if (!AreaText::hasParts(area, 3)) {
         showAlert("请选择地区!");
         return;
     }
+    const std::vector<std::string> parts = AreaText::parts(area);
     siteQueryReq_->province = parts[0];
     siteQueryReq_->city = parts[1];
     siteQueryReq_->county = parts[2];

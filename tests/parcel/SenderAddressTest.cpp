@@ -549,8 +549,8 @@ TEST(SenderAddressBook, DeletingTheLastAddressEmptiesTheListAndAsksTheServer) {
 }
 
 TEST(SenderAddressBook, FormsLiftForLowFieldsKeepTheirOwnPickerToggleAndTakeLocateMe) {
-    AddAddressViewController::sharedPickerToggle() = false;
-    ModifyAddressViewController::sharedPickerToggle() = false;
+    AddAddressViewController::pickerToggle() = false;
+    ModifyAddressViewController::pickerToggle() = false;
     LocateMe::Handler handler;
     auto previous = LocateMe::setEngine([&](plat::Size, LocateMe::Handler h) -> std::shared_ptr<void> {
         handler = std::move(h);
@@ -581,11 +581,11 @@ TEST(SenderAddressBook, FormsLiftForLowFieldsKeepTheirOwnPickerToggleAndTakeLoca
     book.openEdit(0);
     ASSERT_TRUE(book.app->tapOutlet("area"));
     EXPECT_NE(dynamic_cast<ChooseAreaViewController*>(book.app.topStack()->topViewController()), nullptr);
-    EXPECT_TRUE(AddAddressViewController::sharedPickerToggle());
-    EXPECT_TRUE(ModifyAddressViewController::sharedPickerToggle());
+    EXPECT_TRUE(AddAddressViewController::pickerToggle());
+    EXPECT_TRUE(ModifyAddressViewController::pickerToggle());
     LocateMe::setEngine(previous);
-    AddAddressViewController::sharedPickerToggle() = false;
-    ModifyAddressViewController::sharedPickerToggle() = false;
+    AddAddressViewController::pickerToggle() = false;
+    ModifyAddressViewController::pickerToggle() = false;
 }
 
 }  // namespace
