@@ -10,12 +10,12 @@ namespace {
 constexpr char kAddFailed[] = "地址添加失败，请稍后再试!";
 }
 
-AddAddressViewController::AddAddressViewController() {
+AddAddressViewController::AddAddressViewController() : AddressFormViewController(pickerToggle()) {
     bindAction("switchArea:", [this](plat::Control& sender) { switchArea(sender); });
     bindAction("onclick:", [this](plat::Control& sender) { onclick(sender); });
 }
 
-bool& AddAddressViewController::sharedPickerToggle() {
+bool& AddAddressViewController::pickerToggle() {
     static bool toggle = false;
     return toggle;
 }

@@ -15,10 +15,7 @@ class AddAddressViewController : public AddressFormViewController {
     void onclick(plat::Control& sender);
 
     // The toggle shared by every new-address screen; clear when the app starts.
-    static bool& sharedPickerToggle();
-
-  protected:
-    bool& pickerToggle() override { return sharedPickerToggle(); }
+    static bool& pickerToggle();
 
   private:
     // The local step: answers whether the save goes on to the "add" request.

@@ -4,6 +4,7 @@
 
 #include "account/LoginState.h"
 #include "parcel/AreaField.h"
+#include "parcel/AreaText.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/SenderAddressParams.h"
 #include "platform/ui/AlertView.h"
@@ -16,11 +17,10 @@
 namespace {
 constexpr double kLiftStep = 30;
 constexpr double kRestTop = 64;
-constexpr char kService[] = "SenderAddressBook";
 constexpr char kSuccess[] = "成功";
 }  // namespace
 
-AddressFormViewController::AddressFormViewController() {
+AddressFormViewController::AddressFormViewController(bool& pickerToggle) : pickerToggle_(pickerToggle) {
     bindOutlet("name", name_);
     bindOutlet("tell", tell_);
     bindOutlet("area", area_);
@@ -34,7 +34,7 @@ void AddressFormViewController::loadForm(const std::string& title) {
     ScreenWidth::fit(*view());
     request_ = std::make_shared<SenderAddressBookReq>();
     CustomBarButtonItem::setScreenChrome(*this, title, [this] { back(); });
-    if (scrollview_) KeyboardLift::prepare(*scrollview_);
+    KeyboardLift::prepare(*scrollview_);
     customer_ = LoginState::read(LoginState::kCustomer);
     pkey_ = mpubfun_->getRandnum();
 }
@@ -46,17 +46,17 @@ void AddressFormViewController::back() {
 void AddressFormViewController::popToList() { back(); }
 
 void AddressFormViewController::doBegin(plat::Control&) {
-    AreaField::beginEditing(pickerToggle(), *this, navigationController());
+    AreaField::beginEditing(pickerToggle_, *this, navigationController());
 }
 
 void AddressFormViewController::passValue(const std::string& value) {
-    if (area_) area_->setText(value);
+    area_->setText(value);
 }
 
 void AddressFormViewController::chooseArea(plat::Control&) {
     locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& address) {
-        if (area_) area_->setText(address.areaText());
-        if (detail_) detail_->setText(address.street);
+        area_->setText(address.areaText());
+        detail_->setText(address.street);
     });
 }
 
@@ -69,21 +69,21 @@ void AddressFormViewController::textFieldDidEndEditing(plat::TextField&) {
 }
 
 void AddressFormViewController::readFields() {
-    nameString_ = name_ ? name_->text() : "";
-    tellString_ = tell_ ? tell_->text() : "";
-    areaString_ = area_ ? area_->text() : "";
-    detailString_ = detail_ ? detail_->text() : "";
+    nameString_ = name_->text();
+    tellString_ = tell_->text();
+    areaString_ = area_->text();
+    detailString_ = detail_->text();
     std::erase(detailString_, ' ');
 }
 
 std::vector<std::string> AddressFormViewController::areaParts() const {
-    return AreaField::parts(areaString_);
+    return AreaText::parts(areaString_);
 }
 
 bool AddressFormViewController::checkFields() {
     // An area typed by hand without its three parts could not be sent as province, city and county.
-    bool areaComplete = AreaField::isComplete(areaParts());
-    if (nameString_.empty() || areaString_.empty() || detailString_.empty() || !areaComplete) {
+    if (nameString_.empty() || areaString_.empty() || detailString_.empty() ||
+        !AreaText::isComplete(areaString_)) {
         showAlert("请填写必填数据!");
         return false;
     }
@@ -136,45 +136,31 @@ AddressFormViewController::Outcome AddressFormViewController::send(const std::st
     // Nothing sent: the save cannot go on, and the client has nothing to report either.
     if (params.empty()) return Outcome::NoReply;
     reply_.reset();
-    kxcurl_->getHtml(mpubfun_->encodeURL(params, kService));
+    sendText(params, SenderAddressParams::kService);
     if (!reply_) return Outcome::NoReply;
     return ReplyJson::textOrEmpty(*reply_, "message") == kSuccess ? Outcome::Accepted : Outcome::Refused;
 }
 
 void AddressFormViewController::mcallback(const std::string& reply) { reply_ = ReplyJson::parse(reply); }
 
-bool& AddressFormViewController::bookUnknown() {
-    static bool unknown = false;
-    return unknown;
-}
-
 void AddressFormViewController::reloadBook() {
     bool reloaded = false;
     // Without a network the client would add its own alert to the screen's; not asking says enough.
     if (kxcurl_->connectedToNetwork()) {
         opType_ = "query";
-        request_->customer = customer_;
-        request_->opType = "query";
-        request_->phoneKey = pkey_;
-        request_->addressBooks = nullptr;
-        std::string json = mpubfun_->stringFormObject(*request_);
+        *request_ = SenderAddressParams::query(customer_, pkey_);
         reply_.reset();
-        if (!json.empty()) kxcurl_->getHtml(mpubfun_->encodeURL(json, kService));
+        CurViewController::send(*request_, SenderAddressParams::kService);
         const ReplyJson::Json* data = reply_ ? plat::Json::member(*reply_, "data") : nullptr;
         // Only a list that the server gave as such is its book; anything else tells nothing.
         if (data != nullptr && data->is_array() && ReplyJson::textOrEmpty(*reply_, "message") == kSuccess) {
             reloaded = SenderAddressTable::replaceCustomer(customer_, SenderAddressTable::fromServer(*data));
         }
     }
-    if (!reloaded) (void)SenderAddressTable::removeCustomer(customer_);
-    bookUnknown() = !reloaded;
+    if (!reloaded) SenderAddressTable::forgetCustomer(customer_);
 }
 
 bool AddressFormViewController::bookKnown() {
-    if (bookUnknown()) reloadBook();
-    return !bookUnknown();
-}
-
-void AddressFormViewController::showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
+    if (SenderAddressTable::bookUnknown()) reloadBook();
+    return !SenderAddressTable::bookUnknown();
 }

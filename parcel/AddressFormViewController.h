@@ -29,7 +29,8 @@ class AddressFormViewController : public CurViewController, public PassValueDele
     // reply included), or no reply came (no network: the client showed its own alert).
     enum class Outcome { Accepted, Refused, NoReply };
 
-    AddressFormViewController();
+    // pickerToggle: the toggle of this kind of screen, which outlives the screen.
+    explicit AddressFormViewController(bool& pickerToggle);
 
     void back();
     void didLeaveScreenStack() override { locateMe_.stop(); }
@@ -54,8 +55,6 @@ class AddressFormViewController : public CurViewController, public PassValueDele
   protected:
     // The common part of both forms' viewDidLoad, after the base class's.
     void loadForm(const std::string& title);
-    // This kind of screen's picker toggle, which outlives the screen.
-    virtual bool& pickerToggle() = 0;
 
     // The fields as a save reads them: the street without any blank.
     void readFields();
@@ -78,8 +77,6 @@ class AddressFormViewController : public CurViewController, public PassValueDele
     // Whether a save may read the local book: after an emptying for want of the server, only once the
     // server has been asked.
     bool bookKnown();
-    // An empty-titled alert with the button "OK".
-    static void showAlert(std::string message);
     void popToList();
 
     std::shared_ptr<plat::TextField> name_;
@@ -102,8 +99,6 @@ class AddressFormViewController : public CurViewController, public PassValueDele
     LocateMe locateMe_;
 
   private:
-    // Shared by every form: set while the customer's rows were emptied and not yet taken again.
-    static bool& bookUnknown();
-
+    bool& pickerToggle_;
     std::optional<ReplyJson::Json> reply_;
 };

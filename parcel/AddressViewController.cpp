@@ -4,12 +4,13 @@
 #include "parcel/AddAddressViewController.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/ModifyAddressViewController.h"
-#include "platform/ui/AlertView.h"
+#include "parcel/SenderAddressParams.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(AddressViewController)
 
@@ -36,25 +37,21 @@ void AddressViewController::viewDidAppear(bool animated) {
 bool AddressViewController::findAll() {
     items_ = SenderAddressTable::ofCustomer(customer_);
     // An empty book shows an empty list, not the rows of an address deleted meanwhile.
-    if (tableView_) tableView_->reloadData();
+    tableView_->reloadData();
     return !items_.empty();
 }
 
 void AddressViewController::getData() {
     if (findAll()) return;
-    request_->phoneKey = pkey_;
-    request_->opType = "query";
-    request_->customer = customer_;
-    std::string json = mpubfun_->stringFormObject(*request_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "SenderAddressBook"));
+    *request_ = SenderAddressParams::query(customer_, pkey_);
+    send(*request_, SenderAddressParams::kService);
 }
 
 void AddressViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     std::vector<SenderAddressRow> addresses = SenderAddressTable::fromServer(plat::Json::rows(object, "data"));
     if (addresses.empty()) {
-        std::make_shared<plat::AlertView>("", "暂无数据!", nullptr, "OK")->show();
+        showAlert("暂无数据!");
         return;
     }
     insert(addresses);
@@ -68,15 +65,13 @@ void AddressViewController::insert(const std::vector<SenderAddressRow>& addresse
 
 std::shared_ptr<plat::TableViewCell> AddressViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(AddressTableViewCell::kIdentifier, AddressTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<AddressTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(AddressTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<AddressTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const SenderAddressRow& row = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->mr()) cell->mr()->setHidden(row.flag != "1");
-    if (cell->name()) cell->name()->setText(row.linkMan);
-    if (cell->tel()) cell->tel()->setText(row.tell);
-    if (cell->address()) cell->address()->setText(row.area + " " + row.detail);
+    cell->mr()->setHidden(row.flag != "1");
+    cell->name()->setText(row.linkMan);
+    cell->tel()->setText(row.tell);
+    cell->address()->setText(row.area + " " + row.detail);
     return cell;
 }
 

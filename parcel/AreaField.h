@@ -4,17 +4,12 @@
 // type into the field in between.
 
 #include <string>
-#include <vector>
 
 #include "platform/ui/NavigationController.h"
 #include "shell/PassValueDelegate.h"
 
 class AreaField {
   public:
-    // The text cut at every single blank.
-    static std::vector<std::string> parts(const std::string& area);
-    // Whether the first three parts are there and not empty.
-    static bool isComplete(const std::vector<std::string>& parts);
     // The field began editing: opens the picker for the opener when the screen kind's toggle is clear
     // and sets it; otherwise only clears it.
     static void beginEditing(bool& toggle, PassValueDelegate& opener, plat::NavigationController* stack);

@@ -11,6 +11,15 @@ std::vector<std::string> AreaText::parts(const std::string& text) {
     return out;
 }
 
+bool AreaText::isComplete(const std::string& text) {
+    const std::vector<std::string> all = parts(text);
+    return all.size() >= 3 && !all[0].empty() && !all[1].empty() && !all[2].empty();
+}
+
+bool AreaText::hasParts(const std::string& text, std::size_t count) {
+    return !text.empty() && parts(text).size() >= count;
+}
+
 std::string AreaText::withoutEvery(std::string text, const std::string& part) {
     if (part.empty()) return text;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at))

@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(BillDetailViewController)
 
@@ -26,9 +27,7 @@ void BillDetailViewController::viewDidLoad() {
 
     trackReq_ = std::make_shared<TrackReq>();
     trackReq_->mailNo = billcode_;
-    std::string json = mpubfun_->stringFormObject(*trackReq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "Track"));
+    send(*trackReq_, "Track");
 }
 
 void BillDetailViewController::mcallback(const std::string& reply) {
@@ -44,32 +43,22 @@ long BillDetailViewController::numberOfRowsInSection(plat::TableView&, long) {
 
 std::shared_ptr<plat::TableViewCell> BillDetailViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(BillDetailTableViewCell::kIdentifier, BillDetailTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<BillDetailTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(BillDetailTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<BillDetailTableViewCell>(tableView);
     tableView.setSeparatorInset({0, 35, 0, 0});
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const ReplyJson::Json& event = items_.at(static_cast<std::size_t>(indexPath.row));
     std::string desc = ReplyJson::textOrEmpty(event, "desc");
     std::string time = ReplyJson::textOrEmpty(event, "time");
+    cell->top()->setHidden(indexPath.row == 0);
     if (indexPath.row == 0) {
-        if (cell->top()) cell->top()->setHidden(true);
-        if (sign_) sign_->setText(desc);
-        if (signTime_) signTime_->setText(time);
-    } else if (cell->top()) {
-        cell->top()->setHidden(false);
+        sign_->setText(desc);
+        signTime_->setText(time);
     }
-    if (cell->detail()) {
-        cell->detail()->setText(desc);
-        cell->detail()->setHighlightedTextColor(kHighlightedText);
-    }
-    if (cell->time()) {
-        cell->time()->setText(time);
-        cell->time()->setHighlightedTextColor(kHighlightedText);
-    }
-    if (cell->circle())
-        cell->circle()->setHighlightedImage(
-            plat::Image::imageNamed("Bund.bundle/images/bill_mark_pressed.png"));
+    cell->detail()->setText(desc);
+    cell->detail()->setHighlightedTextColor(kHighlightedText);
+    cell->time()->setText(time);
+    cell->time()->setHighlightedTextColor(kHighlightedText);
+    cell->circle()->setHighlightedImage(plat::Image::imageNamed("Bund.bundle/images/bill_mark_pressed.png"));
     return cell;
 }
 

@@ -23,6 +23,15 @@ void BillHistory::insertBillcode(const std::string& billcode) {
                                   {billcode, now});
 }
 
+std::vector<BillHistory::Entry> BillHistory::all() {
+    std::vector<Entry> entries;
+    for (const kxDB::Row& row : kxDB::mkxDb().getdata("select * from billhistory").value_or(kxDB::Rows{}))
+        entries.push_back({kxDB::text(row, "billcode"), kxDB::text(row, "datetime")});
+    return entries;
+}
+
+bool BillHistory::clear() { return kxDB::mkxDb().execBySql("delete from billhistory"); }
+
 bool BillHistory::record(const std::string& billcode) {
     if (!findByBillcode(billcode)) return false;
     insertBillcode(billcode);

@@ -48,7 +48,7 @@ void ChooseTimeViewController::viewDidLoad() {
     if (std::erase(datetime_, 'A') > 0) a_ = "A";
     if (std::erase(datetime_, 'B') > 0) a_ = "B";
     std::optional<double> opened = plat::DateFormatter("yyyy-MM-dd").parse(datetime_);
-    if (gv_) gv_->setAccessibilityHint(datetime_);
+    gv_->setAccessibilityHint(datetime_);
     reset();
     // A date that does not read leaves the picker on today's month.
     if (opened) currentMonth_ = *opened;
@@ -72,13 +72,11 @@ std::int32_t ChooseTimeViewController::numRows() const {
 }
 
 void ChooseTimeViewController::setlist() {
-    if (lab_) {
-        lab_->setText(plat::DateFormatter("yyyy年M月").format(currentMonth_));
-        const plat::Point middle{lab_->center().x, lab_->center().y};
-        lab_->sizeToFit();
-        // The title stays centred where the interface file put it.
-        lab_->setCenter(middle);
-    }
+    lab_->setText(plat::DateFormatter("yyyy年M月").format(currentMonth_));
+    const plat::Point middle{lab_->center().x, lab_->center().y};
+    lab_->sizeToFit();
+    // The title stays centred where the interface file put it.
+    lab_->setCenter(middle);
     const std::int32_t first = DateConvenience::firstWeekDayInMonth(currentMonth_);
     const std::int32_t weeks = numRows();
     const std::int32_t previous =
@@ -107,7 +105,7 @@ void ChooseTimeViewController::moveMonth(std::int32_t months) {
     currentMonth_ = DateConvenience::offsetMonth(currentMonth_, months);
     datelists_.clear();
     setlist();
-    if (gv_) gv_->reloadData();
+    gv_->reloadData();
 }
 
 double ChooseTimeViewController::widthForColumnAt(UIGridView&, std::int32_t) { return columnWidth(); }
@@ -127,7 +125,7 @@ std::shared_ptr<UIGridViewCell> ChooseTimeViewController::cellForRowAt(UIGridVie
     const std::string text = index < datelists_.size() ? datelists_[index] : std::string();
     auto cell = std::dynamic_pointer_cast<Cell>(grid.dequeueReusableCell());
     if (!cell) cell = std::make_shared<Cell>(plat::Rect{0, 0, columnWidth(), kRowHeight});
-    if (cell->view()) cell->view()->setBackgroundColor(plat::Color::white());
+    cell->view()->setBackgroundColor(plat::Color::white());
     const auto& label = cell->label();
     if (!label) return cell;
     label->setText(text);
@@ -146,7 +144,7 @@ std::shared_ptr<UIGridViewCell> ChooseTimeViewController::cellForRowAt(UIGridVie
     const std::string month = plat::DateFormatter("yyyy-MM").format(currentMonth_);
     const std::string key = text.size() == 1 ? month + "-0" + text : month + "-" + text;
     if (!grey && key == grid.accessibilityHint()) {
-        if (cell->view()) cell->view()->setBackgroundColor(kSelectedDay);
+        cell->view()->setBackgroundColor(kSelectedDay);
         label->setTextColor(plat::Color::white());
     }
     return cell;

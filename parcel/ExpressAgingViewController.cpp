@@ -1,7 +1,6 @@
 #include "parcel/ExpressAgingViewController.h"
 
 #include "parcel/AreaText.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ChooseAreaViewController.h"
@@ -10,10 +9,6 @@
 #include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(ExpressAgingViewController)
-
-namespace {
-constexpr char kSuccessCode[] = "1000";
-}  // namespace
 
 ExpressAgingViewController::ExpressAgingViewController() {
     bindOutlet("sendEdit", sendEdit_);
@@ -50,37 +45,35 @@ void ExpressAgingViewController::destinationClick(plat::Control&) { openPicker(k
 
 void ExpressAgingViewController::passValue(const std::string& value) {
     if (value.find(kSenderTag) != std::string::npos) {
-        if (sendEdit_) sendEdit_->setText(AreaText::withoutEvery(value, kSenderTag));
-    } else if (destinationEdit_) {
+        sendEdit_->setText(AreaText::withoutEvery(value, kSenderTag));
+    } else {
         destinationEdit_->setText(AreaText::withoutEvery(value, kDestinationTag));
     }
 }
 
 void ExpressAgingViewController::onclick(plat::Control&) {
-    sendString_ = sendEdit_ ? sendEdit_->text() : "";
-    destinationString_ = destinationEdit_ ? destinationEdit_->text() : "";
-    auto sender = AreaText::parts(sendString_);
-    auto destination = AreaText::parts(destinationString_);
+    sendString_ = sendEdit_->text();
+    destinationString_ = destinationEdit_->text();
     // An area without a city (only a hand-made text can lack one) cannot be asked for either.
-    if (sendString_.empty() || destinationString_.empty() || sender.size() < 2 || destination.size() < 2) {
+    if (!AreaText::hasParts(sendString_, 2) || !AreaText::hasParts(destinationString_, 2)) {
         showAlert("寄件地址和目的地都不能为空！");
         return;
     }
+    const std::vector<std::string> sender = AreaText::parts(sendString_);
+    const std::vector<std::string> destination = AreaText::parts(destinationString_);
     expressagingqueryreq_->phoneKey = pkey_;
     expressagingqueryreq_->senderPorvince = sender[0];
     expressagingqueryreq_->senderCity = sender[1];
     expressagingqueryreq_->destinationProvince = destination[0];
     expressagingqueryreq_->destinationCity = destination[1];
-    std::string json = mpubfun_->stringFormObject(*expressagingqueryreq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "ExpressAgingQuery"));
+    send(*expressagingqueryreq_, "ExpressAgingQuery");
 }
 
 void ExpressAgingViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
     std::string data = ReplyJson::textOrEmpty(object, "data");
     if (plat::Json::text(object, "code") == kSuccessCode && !data.empty() && data != "[]") {
-        if (result_) result_->setText("时效:" + data);
+        result_->setText("时效:" + data);
         return;
     }
     showAlert("暂无数据！");

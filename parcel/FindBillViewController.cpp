@@ -4,25 +4,17 @@
 #include "parcel/BillDetailViewController.h"
 #include "parcel/BillHistory.h"
 #include "parcel/WaybillScan.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SimpleTableViewCell.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(FindBillViewController)
 
 namespace {
 constexpr char kNumberPrefix[] = "单号:";
-
-std::string textColumn(const kxDB::Row& row, const std::string& column) {
-    auto it = row.find(column);
-    if (it == row.end()) return {};
-    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
-    if (const auto* integer = std::get_if<std::int64_t>(&it->second)) return std::to_string(*integer);
-    return {};
-}
 }  // namespace
 
 FindBillViewController::FindBillViewController() {
@@ -37,25 +29,26 @@ void FindBillViewController::viewDidLoad() {
     CurViewController::viewDidLoad();
     ScreenWidth::fit(*view());
     CustomBarButtonItem::setScreenChrome(*this, "我要查件", [this] { back(); });
-    if (billcodeText_) billcodeText_->setPlaceholderColor(plat::Color::white());
+    billcodeText_->setPlaceholderColor(plat::Color::white());
     findAllBillcode();
 }
 
 void FindBillViewController::findAllBillcode() {
     // A failed read shows an empty list.
-    items_ = kxDB::mkxDb().getdata("select * from billhistory").value_or(kxDB::Rows{});
-    if (tableView_) tableView_->reloadData();
+    items_ = BillHistory::all();
+    tableView_->reloadData();
 }
 
 void FindBillViewController::clear() {
-    (void)kxDB::mkxDb().execBySql("delete from billhistory");
-    if (tableView_) tableView_->reloadData();
+    // A failed clear is not reported: the list shows whatever the table still holds.
+    (void)BillHistory::clear();
+    tableView_->reloadData();
 }
 
 void FindBillViewController::search(plat::Control&) {
-    std::string number = billcodeText_ ? billcodeText_->text() : "";
+    std::string number = billcodeText_->text();
     if (!BillHistory::isMailNO(number)) {
-        std::make_shared<plat::AlertView>("", "请输入12位单号!", nullptr, "OK")->show();
+        showAlert("请输入12位单号!");
         return;
     }
     if (BillHistory::record(number)) findAllBillcode();
@@ -91,13 +84,11 @@ long FindBillViewController::numberOfRowsInSection(plat::TableView&, long) {
 
 std::shared_ptr<plat::TableViewCell> FindBillViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(SimpleTableViewCell::kIdentifier, SimpleTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<SimpleTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(SimpleTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<SimpleTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
-    const kxDB::Row& row = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->name()) cell->name()->setText(kNumberPrefix + textColumn(row, "billcode"));
-    if (cell->time()) cell->time()->setText(textColumn(row, "datetime"));
+    const BillHistory::Entry& entry = items_.at(static_cast<std::size_t>(indexPath.row));
+    cell->name()->setText(kNumberPrefix + entry.billcode);
+    cell->time()->setText(entry.datetime);
     return cell;
 }
 
@@ -105,7 +96,8 @@ std::optional<plat::IndexPath> FindBillViewController::willSelectRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
     // The number is read back from the row as shown.
     auto cell = std::dynamic_pointer_cast<SimpleTableViewCell>(tableView.cellForRowAtIndexPath(indexPath));
-    std::string shown = cell && cell->name() ? cell->name()->text() : "";
+    // No cell of the class only past the last row.
+    std::string shown = cell ? cell->name()->text() : "";
     pushTrace(AreaText::withoutEvery(shown, kNumberPrefix));
     if (indexPath.row == 0) return std::nullopt;
     return indexPath;

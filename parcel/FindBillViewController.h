@@ -5,12 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "parcel/BillHistory.h"
 #include "platform/scan/BarcodeReaderDelegate.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "service/kxDB.h"
 #include "shell/CurViewController.h"
 
 class FindBillViewController : public CurViewController,
@@ -46,7 +47,7 @@ class FindBillViewController : public CurViewController,
                                                             const plat::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(plat::TableView& tableView, const plat::IndexPath& indexPath) override;
 
-    const kxDB::Rows& items() const { return items_; }
+    const std::vector<BillHistory::Entry>& items() const { return items_; }
     const std::shared_ptr<plat::TextField>& billcodeText() const { return billcodeText_; }
 
   private:
@@ -54,5 +55,5 @@ class FindBillViewController : public CurViewController,
 
     std::shared_ptr<plat::TextField> billcodeText_;
     std::shared_ptr<plat::TableView> tableView_;
-    kxDB::Rows items_;
+    std::vector<BillHistory::Entry> items_;
 };

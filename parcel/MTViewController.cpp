@@ -12,15 +12,15 @@
 #include "parcel/ToolsViewController.h"
 #include "parcel/WaybillScan.h"
 #include "parcel/NearbyLocationViewController.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "shell/CurViewController.h"
 #include "shell/Navbar.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(MTViewController)
 
@@ -71,14 +71,12 @@ void MTViewController::readCustomer() { customer_ = LoginState::read(LoginState:
 
 std::shared_ptr<plat::TableViewCell> MTViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(MTTableViewCell::kIdentifier, MTTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<MTTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(MTTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<MTTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.section));
-    if (cell->title()) cell->title()->setText(item.at("Title"));
-    if (cell->detail()) cell->detail()->setText(item.at("Detail"));
-    if (cell->pic()) cell->pic()->setImage(plat::Image::imageNamed(item.at("Pic")));
+    cell->title()->setText(item.at("Title"));
+    cell->detail()->setText(item.at("Detail"));
+    cell->pic()->setImage(plat::Image::imageNamed(item.at("Pic")));
     return cell;
 }
 
@@ -115,9 +113,9 @@ void MTViewController::didSelectRowAtIndexPath(plat::TableView& tableView, const
 }
 
 void MTViewController::btClick(plat::Control&) {
-    std::string number = billcode_ ? billcode_->text() : "";
+    std::string number = billcode_->text();
     if (!BillHistory::isMailNO(number)) {
-        std::make_shared<plat::AlertView>("", "请输入12位单号!", nullptr, "OK")->show();
+        CurViewController::showAlert("请输入12位单号!");
         return;
     }
     BillHistory::record(number);

@@ -9,13 +9,13 @@ namespace {
 constexpr char kChangeFailed[] = "数据修改失败，请稍后再试!";
 }
 
-ModifyAddressViewController::ModifyAddressViewController() {
+ModifyAddressViewController::ModifyAddressViewController() : AddressFormViewController(pickerToggle()) {
     bindOutlet("switchFlag", switchFlag_);
     bindAction("switchAddress:", [this](plat::Control& sender) { switchAddress(sender); });
     bindAction("onclick:", [this](plat::Control& sender) { onclick(sender); });
 }
 
-bool& ModifyAddressViewController::sharedPickerToggle() {
+bool& ModifyAddressViewController::pickerToggle() {
     static bool toggle = false;
     return toggle;
 }
@@ -35,15 +35,15 @@ void ModifyAddressViewController::viewDidLoad() {
     loadForm("修改地址");
     CustomBarButtonItem::setRightItemWithTarget(
         navigationItem(), this, "delClick", [this](plat::Control&) { delClick(); }, "删除");
-    if (name_) name_->setText(nameString_);
-    if (tell_) tell_->setText(tellString_);
-    if (area_) area_->setText(areaString_);
-    if (detail_) detail_->setText(detailString_);
-    if (switchFlag_) switchFlag_->setOn(flag_ == "1");
+    name_->setText(nameString_);
+    tell_->setText(tellString_);
+    area_->setText(areaString_);
+    detail_->setText(detailString_);
+    switchFlag_->setOn(flag_ == "1");
 }
 
 void ModifyAddressViewController::switchAddress(plat::Control&) {
-    flag_ = switchFlag_ && switchFlag_->isOn() ? "1" : "0";
+    flag_ = switchFlag_->isOn() ? "1" : "0";
 }
 
 void ModifyAddressViewController::onclick(plat::Control&) {

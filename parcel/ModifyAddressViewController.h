@@ -25,10 +25,7 @@ class ModifyAddressViewController : public AddressFormViewController {
     const std::shared_ptr<plat::Switch>& switchFlag() const { return switchFlag_; }
 
     // The toggle shared by every edit screen; clear when the app starts.
-    static bool& sharedPickerToggle();
-
-  protected:
-    bool& pickerToggle() override { return sharedPickerToggle(); }
+    static bool& pickerToggle();
 
   private:
     std::shared_ptr<plat::Switch> switchFlag_;

@@ -1,41 +1,27 @@
 #include "parcel/MyOrderViewController.h"
 
 #include <string_view>
-#include <variant>
 
 #include "account/LoginState.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/ChooseTimeViewController.h"
 #include "parcel/OrderDetailViewController.h"
+#include "parcel/OrderListTable.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
-#include "service/kxDB.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/DateConvenience.h"
 #include "shell/ScreenWidth.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(MyOrderViewController)
 
 namespace {
-constexpr char kSuccessCode[] = "1000";
 constexpr char kListRequest[] = "order";
 constexpr char kDetailRequest[] = "detail";
 constexpr char kDay[] = "yyyy-MM-dd";
-
-std::string valueText(const kxDB::ColumnValue& value) {
-    if (auto* text = std::get_if<std::string>(&value)) return *text;
-    if (auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
-    return std::to_string(std::get<double>(value));
-}
-
-MyOrderViewController::Item toItem(const kxDB::Row& row) {
-    MyOrderViewController::Item item;
-    for (const auto& [column, value] : row) item.emplace(column, valueText(value));
-    return item;
-}
 
 std::optional<std::string> itemValue(const MyOrderViewController::Item& item, const std::string& key) {
     auto it = item.find(key);
@@ -84,17 +70,13 @@ void MyOrderViewController::viewDidLoad() {
 
     const double now = plat::Clock::seconds();
     const plat::DateFormatter day(kDay);
-    if (etimeText_) etimeText_->setText(day.format(now));
-    if (stimeText_) stimeText_->setText(day.format(DateConvenience::offsetDay(now, -3)));
+    etimeText_->setText(day.format(now));
+    stimeText_->setText(day.format(DateConvenience::offsetDay(now, -3)));
     customer_ = LoginState::read(LoginState::kCustomer);
     pkey_ = mpubfun_->getRandnum();
 }
 
 void MyOrderViewController::back() { dismissViewControllerAnimated(true); }
-
-void MyOrderViewController::showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
-}
 
 void MyOrderViewController::chooseStime(plat::Control&) { openDate("A", stimeText_); }
 
@@ -133,8 +115,8 @@ std::int32_t MyOrderViewController::compareOneDay(const std::string& oneDay, con
 }
 
 void MyOrderViewController::onclick(plat::Control&) {
-    const std::string start = stimeText_ ? stimeText_->text() : std::string();
-    const std::string end = etimeText_ ? etimeText_->text() : std::string();
+    const std::string start = stimeText_->text();
+    const std::string end = etimeText_->text();
     if (compareOneDay(start, end) >= 1) {
         showAlert("开始时间不能大于结束时间!");
         return;
@@ -146,14 +128,10 @@ void MyOrderViewController::onclick(plat::Control&) {
     // A number left over from an opened detail would narrow the list to that one order.
     apporderqueryreq_->orderno = "";
     opType_ = kListRequest;
-    send();
+    query();
 }
 
-void MyOrderViewController::send() {
-    std::string json = mpubfun_->stringFormObject(*apporderqueryreq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "AppOrderQuery"));
-}
+void MyOrderViewController::query() { send(*apporderqueryreq_, "AppOrderQuery"); }
 
 void MyOrderViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
@@ -197,7 +175,6 @@ void MyOrderViewController::pushDetail(const ReplyJson::Json& reply) {
 }
 
 void MyOrderViewController::insert() {
-    kxDB& db = kxDB::mkxDb();
     for (const ReplyJson::Json& order : orders_) {
         const std::string orderno = ReplyJson::textOrEmpty(order, "orderno");
         const std::string customer = ReplyJson::textOrEmpty(order, "customer");
@@ -206,33 +183,22 @@ void MyOrderViewController::insert() {
         const ReplyJson::Json& book = addressBook(order);
         const std::string area = joined(book, {"province", "city", "county"});
 
-        auto known =
-            db.getdata("select * from orderlist where customer=? and orderno=?", {customer, orderno});
         // A failed statement is passed over: the list shows whatever the table holds.
-        if (known && !known->empty()) {
-            (void)db.execBySql("update orderlist set status=? where customer=? and orderno=?",
-                               {status, customer, orderno});
+        if (OrderListTable::holds(customer, orderno)) {
+            (void)OrderListTable::setStatus(customer, orderno, status);
         } else {
-            (void)db.execBySql(
-                "insert into orderlist (orderno, address, name, tel, detail, customer, status, datetime) "
-                "values (?, ?, ?, ?, ?, ?, ?, ?)",
-                {orderno, area, ReplyJson::textOrEmpty(book, "linkMan"), ReplyJson::textOrEmpty(book, "tel"),
-                 ReplyJson::textOrEmpty(book, "address"), customer, status, datetime});
+            (void)OrderListTable::insert({orderno, area, ReplyJson::textOrEmpty(book, "linkMan"),
+                                          ReplyJson::textOrEmpty(book, "tel"),
+                                          ReplyJson::textOrEmpty(book, "address"), customer, status, datetime});
         }
     }
     findAll();
 }
 
 void MyOrderViewController::findAll() {
-    const std::string start = (stimeText_ ? stimeText_->text() : std::string()) + " 00:00:00";
-    const std::string end = (etimeText_ ? etimeText_->text() : std::string()) + " 23:59:59";
-    auto rows = kxDB::mkxDb().getdata(
-        "select * from orderlist where customer=? and datetime between ? and ? order by datetime desc",
-        {customer_, start, end});
-    rooms_.clear();
-    if (rows) {
-        for (const kxDB::Row& row : *rows) rooms_.push_back(toItem(row));
-    }
+    const std::string start = (stimeText_->text()) + " 00:00:00";
+    const std::string end = (etimeText_->text()) + " 23:59:59";
+    rooms_ = OrderListTable::between(customer_, start, end);
     if (rooms_.empty()) {
         showAlert("暂无数据！");
         // Rows of an earlier range would read as orders of this one.
@@ -240,32 +206,23 @@ void MyOrderViewController::findAll() {
     } else {
         items_ = rooms_;
     }
-    if (tableView_) tableView_->reloadData();
+    tableView_->reloadData();
 }
 
 std::shared_ptr<plat::TableViewCell> MyOrderViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(AddressTableViewCell::kIdentifier, AddressTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<AddressTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(AddressTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<AddressTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->name()) {
-        cell->name()->setText("订单号:" + itemText(item, "orderno"));
-        // The whole number needs the first line to the row's end; the telephone slot there stays empty
-        // in an order row.
-        if (cell->tel()) {
-            const plat::Rect frame = cell->name()->frame();
-            cell->name()->setFrame(
-                {frame.x(), frame.y(), cell->tel()->frame().maxX() - frame.x(), frame.height()});
-        }
-    }
-    if (cell->status()) {
-        cell->status()->setHidden(false);
-        const std::string status = itemText(item, "status");
-        cell->status()->setText(status.empty() ? "已接单" : status);
-    }
-    if (cell->address()) cell->address()->setText(itemText(item, "datetime"));
+    cell->name()->setText("订单号:" + itemText(item, "orderno"));
+    // The whole number needs the first line to the row's end; the telephone slot there stays empty in an
+    // order row.
+    const plat::Rect frame = cell->name()->frame();
+    cell->name()->setFrame({frame.x(), frame.y(), cell->tel()->frame().maxX() - frame.x(), frame.height()});
+    cell->status()->setHidden(false);
+    const std::string status = itemText(item, "status");
+    cell->status()->setText(status.empty() ? "已接单" : status);
+    cell->address()->setText(itemText(item, "datetime"));
     return cell;
 }
 
@@ -278,7 +235,7 @@ std::optional<plat::IndexPath> MyOrderViewController::willSelectRowAtIndexPath(
     apporderqueryreq_->customer = customer_;
     apporderqueryreq_->phoneKey = pkey_;
     opType_ = kDetailRequest;
-    send();
+    query();
     if (indexPath.row == 0) return std::nullopt;
     return indexPath;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "parcel/OrderListTable.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "service/AppOrderQueryReq.h"
@@ -23,7 +24,7 @@ class MyOrderViewController : public CurViewController,
                               public plat::TableViewDelegate {
   public:
     // A local row: column name to value; a NULL column is left out.
-    using Item = std::map<std::string, std::string>;
+    using Item = OrderListTable::Row;
 
     MyOrderViewController();
 
@@ -63,8 +64,8 @@ class MyOrderViewController : public CurViewController,
     const std::shared_ptr<plat::Label>& etimeText() const { return etimeText_; }
 
   private:
-    static void showAlert(std::string message);
-    void send();
+    // Sends the query as it stands: the list of the range, or one order.
+    void query();
     void openDate(const std::string& marker, const std::shared_ptr<plat::Label>& field);
     void pushDetail(const ReplyJson::Json& reply);
 

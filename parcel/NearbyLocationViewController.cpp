@@ -33,7 +33,7 @@ void NearbyLocationViewController::viewDidLoad() {
     regeo_ = plat::ReGeocodeRequest();
     poiRequest_ = plat::PlaceAroundRequest();
 
-    const plat::Rect area = map_ ? map_->bounds() : view()->bounds();
+    const plat::Rect area = map_->bounds();
     mapView_ = std::make_shared<plat::MapView>(plat::Rect(0, 0, area.width(), area.height()));
     mapView_->setShowsScale(false);
     mapView_->setShowsCompass(false);
@@ -46,7 +46,8 @@ void NearbyLocationViewController::viewDidLoad() {
 void NearbyLocationViewController::back() { dismissViewControllerAnimated(true); }
 
 void NearbyLocationViewController::didLeaveScreenStack() {
-    // The map stops following the user; answers still on their way go with the search client.
+    // The map stops following the user; answers still on their way go with the search client. A screen
+    // can leave the stack before its view ever loaded, with no map made.
     if (mapView_) mapView_->setShowsUserLocation(false);
     search_.reset();
 }

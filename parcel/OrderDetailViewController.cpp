@@ -8,6 +8,7 @@
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SiteDetailTableViewCell.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(OrderDetailViewController)
 
@@ -78,19 +79,12 @@ void OrderDetailViewController::back() {
 
 std::shared_ptr<plat::TableViewCell> OrderDetailViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(SiteDetailTableViewCell::kIdentifier, SiteDetailTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<SiteDetailTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(SiteDetailTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<SiteDetailTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->title()) {
-        cell->title()->setTextColor(plat::Color::black());
-        cell->title()->setText(item.at("Title"));
-    }
-    if (cell->value()) {
-        auto value = item.find("Value");
-        cell->value()->setText(value == item.end() ? std::string() : value->second);
-    }
+    cell->title()->setTextColor(plat::Color::black());
+    auto value = item.find("Value");
+    cell->fill(item.at("Title"), value == item.end() ? std::string() : value->second);
     return cell;
 }
 

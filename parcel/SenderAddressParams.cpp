@@ -21,3 +21,11 @@ std::string SenderAddressParams::text(const PubFunction& pubFunction, const Send
     }
     return requestText;
 }
+
+SenderAddressBookReq SenderAddressParams::query(const std::string& customer, const std::string& phoneKey) {
+    SenderAddressBookReq request;
+    request.customer = customer;
+    request.opType = "query";
+    request.phoneKey = phoneKey;
+    return request;
+}

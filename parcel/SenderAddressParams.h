@@ -13,6 +13,11 @@
 
 class SenderAddressParams {
   public:
+    static constexpr char kService[] = "SenderAddressBook";
+
+    // The request for the customer's whole book.
+    static SenderAddressBookReq query(const std::string& customer, const std::string& phoneKey);
+
     // "" when either record could not be written.
     static std::string text(const PubFunction& pubFunction, const SenderAddressBookReq& request,
                             const AddressBook& address);

@@ -1,18 +1,12 @@
 #include "parcel/SenderAddressTable.h"
 
-#include <variant>
-
 #include "shell/ReplyJson.h"
 
 namespace {
 
-std::string columnText(const kxDB::Row& row, const std::string& column) {
-    auto it = row.find(column);
-    if (it == row.end()) return {};
-    if (auto* text = std::get_if<std::string>(&it->second)) return *text;
-    if (auto* integer = std::get_if<std::int64_t>(&it->second)) return std::to_string(*integer);
-    return std::to_string(std::get<double>(it->second));
-}
+// Set while a customer's rows were emptied for want of the server's book and not yet taken again; one
+// for the whole book, main thread only.
+bool unknown = false;
 
 std::vector<SenderAddressRow> addresses(const std::optional<kxDB::Rows>& rows) {
     std::vector<SenderAddressRow> out;
@@ -24,9 +18,9 @@ std::vector<SenderAddressRow> addresses(const std::optional<kxDB::Rows>& rows) {
 }  // namespace
 
 SenderAddressRow SenderAddressRow::fromRow(const kxDB::Row& row) {
-    return {columnText(row, "linkMan"), columnText(row, "tell"),    columnText(row, "area"),
-            columnText(row, "detail"),  columnText(row, "flag"),    columnText(row, "num"),
-            columnText(row, "type"),    columnText(row, "customer")};
+    return {kxDB::text(row, "linkMan"), kxDB::text(row, "tell"), kxDB::text(row, "area"),
+            kxDB::text(row, "detail"),  kxDB::text(row, "flag"), kxDB::text(row, "num"),
+            kxDB::text(row, "type"),    kxDB::text(row, "customer")};
 }
 
 std::vector<SenderAddressRow> SenderAddressTable::fromServer(const plat::Json::Value& data) {
@@ -104,7 +98,10 @@ bool SenderAddressTable::removeCustomer(const std::string& customer) {
 bool SenderAddressTable::replaceCustomer(const std::string& customer,
                                          const std::vector<SenderAddressRow>& rows) {
     if (!removeCustomer(customer)) return false;
-    if (rows.empty()) return true;
+    if (rows.empty()) {
+        unknown = false;
+        return true;
+    }
     // One statement, so that the rows come in whole or not at all: a part of the book would never be
     // asked for again, as the list asks only while the customer has no row.
     std::string sql =
@@ -117,10 +114,21 @@ bool SenderAddressTable::replaceCustomer(const std::string& customer,
             values.emplace_back(*value);
         }
     }
-    if (kxDB::mkxDb().execBySql(sql, values)) return true;
+    if (kxDB::mkxDb().execBySql(sql, values)) {
+        unknown = false;
+        return true;
+    }
     (void)removeCustomer(customer);
     return false;
 }
+
+void SenderAddressTable::forgetCustomer(const std::string& customer) {
+    // A failed delete is not reported: the book counts as unknown all the same.
+    (void)removeCustomer(customer);
+    unknown = true;
+}
+
+bool SenderAddressTable::bookUnknown() { return unknown; }
 
 bool SenderAddressTable::clearDefaults(const std::string& customer, const std::string& type,
                                        const std::optional<std::string>& exceptNum) {

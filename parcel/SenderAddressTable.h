@@ -52,8 +52,14 @@ class SenderAddressTable {
     static bool update(const SenderAddressRow& row);
     static bool remove(const std::string& num);
     static bool removeCustomer(const std::string& customer);
-    // The customer's rows become these, in this order, or none at all when they cannot be written.
+    // The customer's rows become these, in this order, or none at all when they cannot be written. Once
+    // they are written the book is the server's again.
     static bool replaceCustomer(const std::string& customer, const std::vector<SenderAddressRow>& rows);
+    // The customer's rows are emptied for want of the server's book, so that the list asks for them on
+    // its next appearance; until replaceCustomer takes them again the book is unknown, and a save asks
+    // the server before it reads the book.
+    static void forgetCustomer(const std::string& customer);
+    static bool bookUnknown();
     // Every default of the customer and type (other than the one with the id exceptNum, when given)
     // becomes "0".
     static bool clearDefaults(const std::string& customer, const std::string& type,

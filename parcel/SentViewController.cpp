@@ -3,18 +3,18 @@
 #include "BuildSettings.h"
 #include "account/LoginState.h"
 #include "parcel/AreaField.h"
+#include "parcel/AreaText.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/MyOrderViewController.h"
+#include "parcel/OrderListTable.h"
 #include "parcel/SenderAddressTable.h"
 #include "parcel/TimeStampNumber.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
-#include "service/kxDB.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
 #include "shell/ReplyJson.h"
@@ -62,24 +62,24 @@ void SentViewController::viewDidLoad() {
     appOrderReq_ = std::make_shared<AppOrderReq>();
     addressBook_ = std::make_shared<AddressBook>();
     CustomBarButtonItem::setScreenChrome(*this, "我要寄件", [this] { back(); });
-    if (scrollview_) KeyboardLift::prepare(*scrollview_);
+    KeyboardLift::prepare(*scrollview_);
     type_ = SenderAddressTable::kSenderType;
     status_ = "已接单";
     customer_ = LoginState::read(LoginState::kCustomer);
 }
 
 void SentViewController::onLine(plat::Control&) {
-    if (onLineBc_) onLineBc_->setImage(plat::Image::imageNamed(kChosenLine));
-    if (telBC_) telBC_->setImage(plat::Image::imageNamed(kPlainLine));
-    if (onLineView_) onLineView_->setHidden(false);
-    if (telView_) telView_->setHidden(true);
+    onLineBc_->setImage(plat::Image::imageNamed(kChosenLine));
+    telBC_->setImage(plat::Image::imageNamed(kPlainLine));
+    onLineView_->setHidden(false);
+    telView_->setHidden(true);
 }
 
 void SentViewController::tel(plat::Control&) {
-    if (onLineBc_) onLineBc_->setImage(plat::Image::imageNamed(kPlainLine));
-    if (telBC_) telBC_->setImage(plat::Image::imageNamed(kChosenLine));
-    if (onLineView_) onLineView_->setHidden(true);
-    if (telView_) telView_->setHidden(false);
+    onLineBc_->setImage(plat::Image::imageNamed(kPlainLine));
+    telBC_->setImage(plat::Image::imageNamed(kChosenLine));
+    onLineView_->setHidden(true);
+    telView_->setHidden(false);
 }
 
 void SentViewController::telClick(plat::Control&) {
@@ -99,10 +99,10 @@ void SentViewController::nameClick(plat::Control&) {
         telString_ = row.tell;
         addressString_ = row.area;
         detailString_ = row.detail;
-        if (name_) name_->setText(nameString_);
-        if (tel_) tel_->setText(telString_);
-        if (address_) address_->setText(addressString_);
-        if (detail_) detail_->setText(detailString_);
+        name_->setText(nameString_);
+        tel_->setText(telString_);
+        address_->setText(addressString_);
+        detail_->setText(detailString_);
     }
 }
 
@@ -112,8 +112,8 @@ void SentViewController::addressClick(plat::Control&) {
     locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& found) {
         addressString_ = found.areaText();
         detailString_ = found.street;
-        if (address_) address_->setText(addressString_);
-        if (detail_) detail_->setText(detailString_);
+        address_->setText(addressString_);
+        detail_->setText(detailString_);
     });
 }
 
@@ -122,7 +122,7 @@ void SentViewController::dobegin(plat::Control&) {
 }
 
 void SentViewController::passValue(const std::string& value) {
-    if (address_) address_->setText(value);
+    address_->setText(value);
 }
 
 void SentViewController::textFieldDidBeginEditing(plat::TextField& textField) {
@@ -132,15 +132,14 @@ void SentViewController::textFieldDidBeginEditing(plat::TextField& textField) {
 void SentViewController::textFieldDidEndEditing(plat::TextField&) { KeyboardLift::end(*view(), kRestTop); }
 
 void SentViewController::onclick(plat::Control&) {
-    nameString_ = name_ ? name_->text() : "";
-    telString_ = tel_ ? tel_->text() : "";
-    addressString_ = address_ ? address_->text() : "";
-    detailString_ = detail_ ? detail_->text() : "";
+    nameString_ = name_->text();
+    telString_ = tel_->text();
+    addressString_ = address_->text();
+    detailString_ = detail_->text();
 
-    std::vector<std::string> parts = AreaField::parts(addressString_);
     // An area typed by hand without its three parts could not be sent as province, city and county.
-    bool areaComplete = AreaField::isComplete(parts);
-    if (nameString_.empty() || addressString_.empty() || detailString_.empty() || !areaComplete) {
+    if (nameString_.empty() || addressString_.empty() || detailString_.empty() ||
+        !AreaText::isComplete(addressString_)) {
         showAlert("请填写必填数据!");
         return;
     }
@@ -153,6 +152,7 @@ void SentViewController::onclick(plat::Control&) {
     orderNO_ = TimeStampNumber::make() + "APP_CUS";
     appOrder_->orderno = orderNO_;
     appOrder_->status = status_;
+    const std::vector<std::string> parts = AreaText::parts(addressString_);
     addressBook_->address = detailString_;
     addressBook_->province = parts[0];
     addressBook_->city = parts[1];
@@ -163,9 +163,7 @@ void SentViewController::onclick(plat::Control&) {
     appOrder_->addressBook = addressBook_;
     appOrderReq_->appOrder = appOrder_;
 
-    std::string json = mpubfun_->stringFormObject(*appOrderReq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "AppOrder"));
+    send(*appOrderReq_, "AppOrder");
 }
 
 void SentViewController::mcallback(const std::string& reply) {
@@ -181,14 +179,8 @@ void SentViewController::mcallback(const std::string& reply) {
 void SentViewController::insert() {
     std::string now = plat::DateFormatter("yyyy-MM-dd HH:mm:ss").format(plat::Clock::seconds());
     // A failed insert is not reported: the order list opens all the same.
-    (void)kxDB::mkxDb().execBySql(
-        "insert into orderlist (orderno, address, name, tel, detail, customer, status, datetime) "
-        "values (?, ?, ?, ?, ?, ?, ?, ?)",
+    (void)OrderListTable::insert(
         {orderNO_, addressString_, nameString_, telString_, detailString_, customer_, status_, now});
-}
-
-void SentViewController::showAlert(std::string message) {
-    std::make_shared<plat::AlertView>("", std::move(message), nullptr, "OK")->show();
 }
 
 void SentViewController::back() { dismissViewControllerAnimated(true); }

@@ -49,7 +49,6 @@ class SentViewController : public CurViewController, public PassValueDelegate {
   private:
     // The local record of an accepted order.
     void insert();
-    static void showAlert(std::string message);
 
     std::shared_ptr<plat::ScrollView> scrollview_;
     std::shared_ptr<plat::View> onLineView_;

@@ -5,6 +5,7 @@
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SiteDetailTableViewCell.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(SiteDetailViewController)
 
@@ -31,13 +32,10 @@ long SiteDetailViewController::numberOfRowsInSection(plat::TableView&, long) {
 
 std::shared_ptr<plat::TableViewCell> SiteDetailViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(SiteDetailTableViewCell::kIdentifier, SiteDetailTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<SiteDetailTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(SiteDetailTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<SiteDetailTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->title()) cell->title()->setText(item.at("Title"));
-    if (cell->value()) cell->value()->setText(item.at("Value"));
+    cell->fill(item.at("Title"), item.at("Value"));
     return cell;
 }
 

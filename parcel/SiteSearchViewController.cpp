@@ -1,28 +1,21 @@
 #include "parcel/SiteSearchViewController.h"
 
+#include "parcel/AreaField.h"
 #include "parcel/AreaText.h"
 #include "parcel/SiteDetailViewController.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/ChooseAreaViewController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SimpleTableViewCell.h"
+#include "shell/TableCell.h"
 
 PLAT_REGISTER_CLASS(SiteSearchViewController)
 
-namespace {
-constexpr char kSuccessCode[] = "1000";
-
-// Main thread only, like every screen.
-bool pickerOpenedLast = false;
-
-}  // namespace
-
-bool SiteSearchViewController::pickerToggle() { return pickerOpenedLast; }
-
-void SiteSearchViewController::resetPickerToggle() { pickerOpenedLast = false; }
+bool& SiteSearchViewController::pickerToggle() {
+    static bool toggle = false;
+    return toggle;
+}
 
 SiteSearchViewController::SiteSearchViewController() {
     bindOutlet("areaEdit", areaEdit_);
@@ -37,7 +30,7 @@ void SiteSearchViewController::viewDidLoad() {
     ScreenWidth::fit(*view());
     siteQueryReq_ = std::make_shared<SiteQueryReq>();
     CustomBarButtonItem::setScreenChrome(*this, "服务网点", [this] { back(); });
-    if (areaEdit_) areaEdit_->setPlaceholderColor(plat::Color::white());
+    areaEdit_->setPlaceholderColor(plat::Color::white());
 }
 
 void SiteSearchViewController::back() {
@@ -46,36 +39,27 @@ void SiteSearchViewController::back() {
 }
 
 void SiteSearchViewController::doBegin(plat::Control&) {
-    if (pickerOpenedLast) {
-        pickerOpenedLast = false;
-        return;
-    }
-    auto picker = std::make_shared<ChooseAreaViewController>();
-    picker->setDelegate(this);
-    if (auto* stack = navigationController()) stack->pushViewController(picker, true);
-    pickerOpenedLast = true;
-    if (areaEdit_) areaEdit_->resignFirstResponder();
+    AreaField::beginEditing(pickerToggle(), *this, navigationController());
+    if (pickerToggle()) areaEdit_->resignFirstResponder();
 }
 
 void SiteSearchViewController::passValue(const std::string& value) {
-    if (areaEdit_) areaEdit_->setText(value);
+    areaEdit_->setText(value);
 }
 
 void SiteSearchViewController::onClick(plat::Control&) {
-    std::string area = areaEdit_ ? areaEdit_->text() : "";
-    auto parts = AreaText::parts(area);
+    std::string area = areaEdit_->text();
     // A typed area short of a county cannot be asked for: it counts as no area.
-    if (area.empty() || parts.size() < 3) {
+    if (!AreaText::hasParts(area, 3)) {
         showAlert("请选择地区!");
         return;
     }
+    const std::vector<std::string> parts = AreaText::parts(area);
     siteQueryReq_->province = parts[0];
     siteQueryReq_->city = parts[1];
     siteQueryReq_->county = parts[2];
     siteQueryReq_->siteNo = "";
-    std::string json = mpubfun_->stringFormObject(*siteQueryReq_);
-    if (json.empty()) return;
-    kxcurl_->getHtml(mpubfun_->encodeURL(json, "SiteQuery"));
+    send(*siteQueryReq_, "SiteQuery");
 }
 
 void SiteSearchViewController::mcallback(const std::string& reply) {
@@ -88,7 +72,7 @@ void SiteSearchViewController::mcallback(const std::string& reply) {
     items_.clear();
     for (const ReplyJson::Json* site : ReplyJson::rowsLastFirst(plat::Json::rows(object, "data")))
         items_.push_back(*site);
-    if (tableView_) tableView_->reloadData();
+    tableView_->reloadData();
     if (items_.empty()) showAlert("暂无数据！");
 }
 
@@ -98,12 +82,10 @@ long SiteSearchViewController::numberOfRowsInSection(plat::TableView&, long) {
 
 std::shared_ptr<plat::TableViewCell> SiteSearchViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(SimpleTableViewCell::kIdentifier, SimpleTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<SimpleTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(SimpleTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<SimpleTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const ReplyJson::Json& site = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->name()) cell->name()->setText(ReplyJson::textOrEmpty(site, "siteName"));
+    cell->name()->setText(ReplyJson::textOrEmpty(site, "siteName"));
     return cell;
 }
 
@@ -127,6 +109,6 @@ void SiteSearchViewController::didSelectRowAtIndexPath(plat::TableView& tableVie
 
 void SiteSearchViewController::areaClick(plat::Control&) {
     locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& address) {
-        if (areaEdit_) areaEdit_->setText(address.areaText());
+        areaEdit_->setText(address.areaText());
     });
 }

@@ -50,9 +50,8 @@ class SiteSearchViewController : public CurViewController,
     // The sites as listed.
     const std::vector<ReplyJson::Json>& items() const { return items_; }
     const std::shared_ptr<plat::TextField>& areaEdit() const { return areaEdit_; }
-    // Whether the last begin of editing of an area field opened the picker.
-    static bool pickerToggle();
-    static void resetPickerToggle();
+    // Whether the last begin of editing of the area field opened the picker; clear when the app starts.
+    static bool& pickerToggle();
 
   private:
     LocateMe locateMe_;

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
+#include "shell/TableCell.h"
 #include "shell/ToolsTableViewCell.h"
 
 PLAT_REGISTER_CLASS(ToolsViewController)
@@ -33,13 +34,10 @@ long ToolsViewController::numberOfRowsInSection(plat::TableView&, long) {
 
 std::shared_ptr<plat::TableViewCell> ToolsViewController::cellForRowAtIndexPath(
     plat::TableView& tableView, const plat::IndexPath& indexPath) {
-    tableView.registerNib(ToolsTableViewCell::kIdentifier, ToolsTableViewCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<ToolsTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(ToolsTableViewCell::kIdentifier));
+    auto cell = TableCell::dequeue<ToolsTableViewCell>(tableView);
     if (!cell) return std::make_shared<plat::TableViewCell>();
     const Item& item = items_.at(static_cast<std::size_t>(indexPath.row));
-    if (cell->imageName()) cell->imageName()->setImage(plat::Image::imageNamed(item.at("ImageName")));
-    if (cell->name()) cell->name()->setText(item.at("Name"));
+    cell->fill(item.at("ImageName"), item.at("Name"));
     return cell;
 }
 

@@ -11,7 +11,9 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <system_error>
+#include <variant>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -63,11 +65,16 @@ Connection open(const std::string& path) {
     return db;
 }
 
-// Prepares the statement and binds the values in order; null when either fails.
+// SQLite's own account of the last failure on the connection; the statement and its values stay out of
+// the log.
+void logFailure(sqlite3* db) { plat::Log::line(std::string("SQLite: ") + sqlite3_errmsg(db)); }
+
+// Prepares the statement and binds the values in order; null (logged) when either fails.
 Statement prepare(sqlite3* db, const std::string& sql, const std::vector<kxDB::Value>& values) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK ||
         raw == nullptr) {
+        logFailure(db);
         sqlite3_finalize(raw);
         return nullptr;
     }
@@ -81,7 +88,10 @@ Statement prepare(sqlite3* db, const std::string& sql, const std::vector<kxDB::V
         } else {
             rc = sqlite3_bind_int64(raw, index, std::get<std::int64_t>(values[i]));
         }
-        if (rc != SQLITE_OK) return nullptr;
+        if (rc != SQLITE_OK) {
+            logFailure(db);
+            return nullptr;
+        }
     }
     return statement;
 }
@@ -227,7 +237,9 @@ std::optional<kxDB::Rows> kxDB::getdata(const std::string& sql, const std::vecto
     if (!db) return std::nullopt;
     Rows rows;
     if (Statement statement = prepare(db.get(), sql, values)) {
-        while (sqlite3_step(statement.get()) == SQLITE_ROW) rows.push_back(readRow(statement.get()));
+        int rc;
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) rows.push_back(readRow(statement.get()));
+        if (rc != SQLITE_DONE) logFailure(db.get());
     }
     return rows;
 }
@@ -245,7 +257,16 @@ bool kxDB::execBySql(const std::string& sql, const std::vector<Value>& values) {
         while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         }
         done = rc == SQLITE_DONE;
+        if (!done) logFailure(db.get());
     }
     plat::Log::line(done ? "insert yes." : "insert no.");
     return done;
+}
+
+std::string kxDB::text(const Row& row, const std::string& column) {
+    auto it = row.find(column);
+    if (it == row.end()) return {};
+    if (const auto* value = std::get_if<std::string>(&it->second)) return *value;
+    if (const auto* integer = std::get_if<std::int64_t>(&it->second)) return std::to_string(*integer);
+    return std::to_string(std::get<double>(it->second));
 }

@@ -26,9 +26,12 @@ class kxDB {
 
     // The rows of a query; an empty list when nothing matched or the statement would not prepare;
     // none when the database could not be opened.
-    std::optional<Rows> getdata(const std::string& sql, const std::vector<Value>& values = {});
+    [[nodiscard]] std::optional<Rows> getdata(const std::string& sql, const std::vector<Value>& values = {});
     // Whether the statement ran to its end.
-    bool execBySql(const std::string& sql, const std::vector<Value>& values = {});
+    [[nodiscard]] bool execBySql(const std::string& sql, const std::vector<Value>& values = {});
+
+    // A column of a row as text: a number as its decimal text, "" when the row lacks the column.
+    static std::string text(const Row& row, const std::string& column);
 
     kxDB(const kxDB&) = delete;
     kxDB& operator=(const kxDB&) = delete;

@@ -10,7 +10,6 @@ AreaCell::AreaCell(const plat::Rect& frame) : UIGridViewCell(frame) {
     bindOutlet("thumbnail", thumbnail_);
     bindOutlet("label", label_);
     loadContent("AreaCell");
-    if (!thumbnail_) return;
     plat::Layer& frameLayer = thumbnail_->layer();
     frameLayer.setCornerRadius(4);
     frameLayer.setMasksToBounds(true);

@@ -1,7 +1,6 @@
 #include "shell/ChooseAreaViewController.h"
 
 #include <charconv>
-#include <variant>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/ClassRegistry.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "shell/AreaCell.h"
+#include "shell/AreaTable.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/ScreenWidth.h"
 
@@ -19,15 +19,6 @@ constexpr std::int64_t kColumns = 3;
 constexpr double kRowHeight = 40;
 constexpr char kSelectedLine[] = "Bund.bundle/images/blue.png";
 constexpr char kPlainLine[] = "Bund.bundle/images/textview_line.png";
-
-// A column of a row as text; "" when the row lacks it.
-std::string columnText(const kxDB::Row& row, const std::string& column) {
-    auto it = row.find(column);
-    if (it == row.end()) return {};
-    if (auto* text = std::get_if<std::string>(&it->second)) return *text;
-    if (auto* integer = std::get_if<std::int64_t>(&it->second)) return std::to_string(*integer);
-    return std::to_string(std::get<double>(it->second));
-}
 
 // The leading whole number of a key, 0 when it has none.
 std::int64_t leadingInteger(const std::string& key) {
@@ -51,7 +42,6 @@ void ChooseAreaViewController::viewDidLoad() {
     ScreenWidth::fit(*view());
     arealist_.clear();
     ilay_ = kMainlandProvinces;
-    mkxDB_ = &kxDB::mkxDb();
     reset("");
     plat::ViewController::viewDidLoad();
     CustomBarButtonItem::setScreenChrome(*this, "选择地区", [this] { back(); });
@@ -59,31 +49,29 @@ void ChooseAreaViewController::viewDidLoad() {
 
 void ChooseAreaViewController::reset(const std::string& key) {
     arealist_.clear();
-    std::optional<kxDB::Rows> rows;
     switch (ilay_) {
         case kMainlandProvinces:
-            rows = mkxDB_->getdata("select * from provinces  where tag=1");
+            arealist_ = AreaTable::provinces(1);
             break;
         case kRegions:
-            rows = mkxDB_->getdata("select * from provinces where tag=2");
+            arealist_ = AreaTable::provinces(2);
             break;
         case kCities:
-            rows = mkxDB_->getdata("select * from citys where province_id=?", {leadingInteger(key)});
+            arealist_ = AreaTable::cities(leadingInteger(key));
             break;
         case kCounties:
-            rows = mkxDB_->getdata("select * from county where city_name=?", {key});
+            arealist_ = AreaTable::counties(key);
             break;
         default:
             break;
     }
-    if (rows) arealist_ = std::move(*rows);
-    if (gv_) gv_->reloadData();
+    gv_->reloadData();
 }
 
 void ChooseAreaViewController::startOver(std::int32_t level) {
     const bool mainland = level == kMainlandProvinces;
-    if (daluBC_) daluBC_->setImage(plat::Image::imageNamed(mainland ? kSelectedLine : kPlainLine));
-    if (gatBC_) gatBC_->setImage(plat::Image::imageNamed(mainland ? kPlainLine : kSelectedLine));
+    daluBC_->setImage(plat::Image::imageNamed(mainland ? kSelectedLine : kPlainLine));
+    gatBC_->setImage(plat::Image::imageNamed(mainland ? kPlainLine : kSelectedLine));
     ilay_ = level;
     prostr_.clear();
     citstr_.clear();
@@ -120,10 +108,10 @@ std::shared_ptr<UIGridViewCell> ChooseAreaViewController::cellForRowAt(UIGridVie
                                                                        std::int32_t columnIndex) {
     std::string text;
     if (const kxDB::Row* entry = entryAt(rowIndex, columnIndex))
-        text = columnText(*entry, ilay_ == kCounties ? "name" : "sname");
+        text = kxDB::text(*entry, ilay_ == kCounties ? "name" : "sname");
     auto cell = std::dynamic_pointer_cast<AreaCell>(grid.dequeueReusableCell());
     if (!cell) cell = std::make_shared<AreaCell>(plat::Rect{0, 0, columnWidth(), kRowHeight});
-    if (cell->label()) cell->label()->setText(text);
+    cell->label()->setText(text);
     return cell;
 }
 
@@ -133,22 +121,22 @@ void ChooseAreaViewController::didSelectRowAt(UIGridView&, std::int32_t rowIndex
     switch (ilay_) {
         case kMainlandProvinces:
             ilay_ = kCities;
-            prostr_ = columnText(*entry, "fname");
-            reset(columnText(*entry, "_id"));
+            prostr_ = kxDB::text(*entry, "fname");
+            reset(kxDB::text(*entry, "_id"));
             break;
         case kRegions:
             ilay_ = kCities;
-            prostr_ = columnText(*entry, "fname");
+            prostr_ = kxDB::text(*entry, "fname");
             plat::Log::line("_prostr" + prostr_);
-            reset(columnText(*entry, "_id"));
+            reset(kxDB::text(*entry, "_id"));
             break;
         case kCities:
             ilay_ = kCounties;
-            citstr_ = columnText(*entry, "fname");
+            citstr_ = kxDB::text(*entry, "fname");
             reset(citstr_);
             break;
         case kCounties: {
-            coustr_ = columnText(*entry, "name");
+            coustr_ = kxDB::text(*entry, "name");
             adur_ = prostr_ + " " + citstr_ + " " + coustr_ + type_;
             auto keep = delegate_.keepAlive();
             if (auto* opener = delegate_.get()) opener->passValue(adur_);

@@ -76,7 +76,6 @@ class ChooseAreaViewController : public plat::ViewController, public UIGridViewD
     std::string type_;
     std::string adur_;
     std::int32_t ilay_ = kMainlandProvinces;
-    kxDB* mkxDB_ = nullptr;
     std::string prostr_;
     std::string citstr_;
     std::string coustr_;

@@ -8,18 +8,24 @@
 // them. The client keeps its delegate alive, so a screen must be held by a std::shared_ptr (screens
 // always are) by the time its view loads.
 //
-// A feature screen in outline (its layout in Bund.bundle/nibs/LoginViewController.json):
+// A feature screen in outline (its layout in Bund.bundle/nibs/LoginViewController.json, which must fill
+// every outlet the screen binds):
 //
 //   LoginViewController::LoginViewController() {           // outlets and actions the file binds by name
 //       bindOutlet("nameEdit", nameEdit_);
-//       bindAction("lgIn:", [this](plat::Control&) { lgIn(); });
+//       bindAction("lgIn:", [this](plat::Control& sender) { lgIn(sender); });
 //   }
 //   void LoginViewController::viewDidLoad() {
 //       CurViewController::viewDidLoad();                   // takes the reply role first
-//       CustomBarButtonItem::setNewTitle(navigationItem(), "登录");
-//       CustomBarButtonItem::setBackItemWithTarget(navigationItem(), this, "back",
-//                                                  [this](plat::Control&) { back(); });
-//       navigationController()->navigationBar().setBarStyle(0);
+//       ScreenWidth::fit(*view());
+//       CustomBarButtonItem::setScreenChrome(*this, "登陆", [this] { back(); });
+//   }
+//   void LoginViewController::lgIn(plat::Control&) {
+//       if (nameEdit_->text().empty()) {
+//           showAlert("请输入手机号码！");                 // no title, one "OK"
+//           return;
+//       }
+//       send(*appUserReq_, "AppUser");                      // the reply arrives before send returns
 //   }
 //   void LoginViewController::mcallback(const std::string& reply) { ... }
 //   PLAT_REGISTER_CLASS(LoginViewController)                // in the .cpp

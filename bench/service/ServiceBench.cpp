@@ -81,7 +81,7 @@ const fs::path& seededDocuments() {
         plat::Paths::setResources(resources);
         plat::Paths::setDocuments(root / "documents");
         plat::Log::setSink([](std::string_view) {});
-        kxDB::mkxDb().getdata("select 1");  // copies the seed
+        (void)kxDB::mkxDb().getdata("select 1");  // copies the seed
         return root / "documents";
     }();
     return folder;

@@ -57,6 +57,20 @@ class Loader {
         auto view = build(root, true);
         if (!view) return nullptr;
         for (auto& [node, made] : made_) connect(*node, made);
+        // An owner's code relies on every outlet it binds; a file that leaves one empty is refused
+        // before any view wakes, rather than handing the owner a tree it would crash on.
+        bool complete = true;
+        if (owner_) {
+            for (const std::string& outlet : owner_->emptyOutlets()) {
+                warn("outlet \"" + outlet + "\" is not connected");
+                complete = false;
+            }
+        }
+        if (!complete || refused_) {
+            // The owner keeps no view of a tree it never gets.
+            for (const std::string& outlet : owner_->outletNames()) owner_->setOutlet(outlet, nullptr);
+            return nullptr;
+        }
         for (auto& [node, made] : made_) made->awakeFromNib();
         return view;
     }
@@ -114,8 +128,10 @@ class Loader {
             if (!owner_) {
                 warn("outlet \"" + outlet + "\" has no owner to bind to");
             } else if (owner_->hasOutlet(outlet)) {
-                if (!owner_->setOutlet(outlet, view))
+                if (!owner_->setOutlet(outlet, view)) {
                     warn("outlet \"" + outlet + "\" does not take a " + view->className());
+                    refused_ = true;
+                }
             } else if (view.get() != ownerObject_) {
                 warn("the owner has no outlet \"" + outlet + "\"");
             }
@@ -153,6 +169,7 @@ class Loader {
     NibOwner* owner_;
     Object* ownerObject_;
     std::vector<std::pair<const Json*, std::shared_ptr<View>>> made_;
+    bool refused_ = false;
 };
 
 }  // namespace

@@ -29,7 +29,8 @@ class Nib {
     const std::string& name() const { return name_; }
 
     // Makes the tree. owner is the object outlets and actions bind to (may be nullptr). Returns the
-    // root view, or nullptr (logged) when a class is unknown or the root is not a view.
+    // root view, or nullptr (logged) when a class is unknown, the root is not a view, or an outlet the
+    // owner binds is left empty or offered a view of the wrong class.
     std::shared_ptr<View> instantiate(NibOwner* owner) const;
     // The same where the owner is a plat::Object, so "owner" connections can reach its interfaces
     // and actions keep it alive while they run.

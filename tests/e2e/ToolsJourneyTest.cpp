@@ -137,7 +137,7 @@ TEST(ToolsJourney, DeliveryTimeBetweenTwoCities) {
 TEST(ToolsJourney, ServiceSitesOfACountyAndTheirDetail) {
     CourierServerFixture server;
     AppSession app;
-    SiteSearchViewController::resetPickerToggle();
+    SiteSearchViewController::pickerToggle() = false;
     ASSERT_TRUE(app->tapRow(3, 0, "tableView"));
     ASSERT_TRUE(app->tapRow(0, 1, "tableView"));
     ASSERT_EQ(app.topTitle(), "服务网点");

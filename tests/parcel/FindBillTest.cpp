@@ -131,6 +131,18 @@ TEST(FindBill, TappingAnyRowOpensTheTraceOfItsNumberAndLeavesNoRowSelected) {
     EXPECT_EQ(find.server.requestCount(), 3u);
 }
 
+TEST(FindBill, ARowWithANumberWhereTheTableHoldsTextShowsTheNumbersText) {
+    FindBill find;
+    // A copy whose table declares no column types keeps numbers as numbers.
+    kxDB& db = kxDB::mkxDb();
+    ASSERT_TRUE(db.execBySql("drop table billhistory"));
+    ASSERT_TRUE(db.execBySql("create table billhistory (billcode, datetime)"));
+    ASSERT_TRUE(db.execBySql("insert into billhistory values (100000000001, 20250102.5)"));
+    ASSERT_TRUE(find.app->tapLeftBarButton());
+    ASSERT_TRUE(find.app->tapRow(0, 0, "tableView"));
+    EXPECT_EQ(find.rows(), std::vector<std::string>{"单号:100000000001|20250102.500000"});
+}
+
 TEST(FindBill, ClearingEmptiesTheListAtOnceAndTheNextSearchAddsARowAgain) {
     FindBill find;
     ASSERT_TRUE(find.search("100000000001"));

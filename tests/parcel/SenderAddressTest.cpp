@@ -544,8 +544,8 @@ TEST(SenderAddressBook, DeletingTheLastAddressEmptiesTheListAndAsksTheServer) {
 }
 
 TEST(SenderAddressBook, FormsLiftForLowFieldsKeepTheirOwnPickerToggleAndTakeLocateMe) {
-    AddAddressViewController::sharedPickerToggle() = false;
-    ModifyAddressViewController::sharedPickerToggle() = false;
+    AddAddressViewController::pickerToggle() = false;
+    ModifyAddressViewController::pickerToggle() = false;
     LocateMe::Handler handler;
     testsupport::ScopedLocateMeEngine engine([&](plat::Size, LocateMe::Handler h) -> std::shared_ptr<void> {
         handler = std::move(h);
@@ -576,10 +576,10 @@ TEST(SenderAddressBook, FormsLiftForLowFieldsKeepTheirOwnPickerToggleAndTakeLoca
     book.openEdit(0);
     ASSERT_TRUE(book.app->tapOutlet("area"));
     EXPECT_NE(dynamic_cast<ChooseAreaViewController*>(book.app.topStack()->topViewController()), nullptr);
-    EXPECT_TRUE(AddAddressViewController::sharedPickerToggle());
-    EXPECT_TRUE(ModifyAddressViewController::sharedPickerToggle());
-    AddAddressViewController::sharedPickerToggle() = false;
-    ModifyAddressViewController::sharedPickerToggle() = false;
+    EXPECT_TRUE(AddAddressViewController::pickerToggle());
+    EXPECT_TRUE(ModifyAddressViewController::pickerToggle());
+    AddAddressViewController::pickerToggle() = false;
+    ModifyAddressViewController::pickerToggle() = false;
 }
 
 }  // namespace

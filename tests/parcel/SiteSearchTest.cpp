@@ -24,7 +24,7 @@ constexpr char kThreeSites[] =
 
 struct SiteScreen {
     explicit SiteScreen(std::string reply = kThreeSites) : server(std::move(reply)) {
-        SiteSearchViewController::resetPickerToggle();
+        SiteSearchViewController::pickerToggle() = false;
         EXPECT_TRUE(app->tapRow(3, 0, "tableView"));
         EXPECT_TRUE(app->tapRow(0, 1, "tableView"));
         screen = dynamic_cast<SiteSearchViewController*>(app.topStack()->topViewController());

@@ -121,6 +121,15 @@ TEST_F(KxDBTest, RowsFollowTheColumnsStorageClasses) {
     }
 }
 
+TEST(KxDBText, AColumnReadsAsItsText) {
+    const Row row{{"t", std::string("广州")}, {"i", std::int64_t{4294967301}}, {"f", 2.5}};
+    struct Case {
+        const char* column;
+        const char* text;
+    } cases[] = {{"t", "广州"}, {"i", "4294967301"}, {"f", "2.500000"}, {"missing", ""}};
+    for (const auto& c : cases) EXPECT_EQ(kxDB::text(row, c.column), c.text) << c.column;
+}
+
 TEST_F(KxDBTest, QuotesInValuesAreStoredAndMatchedExactly) {
     ASSERT_TRUE(writeSeed());
     const std::string name = "O'Brien \"老王\"";
@@ -136,22 +145,31 @@ TEST_F(KxDBTest, QuotesInValuesAreStoredAndMatchedExactly) {
               (Rows{Row{{"n", std::int64_t{1}}}}));
 }
 
-TEST_F(KxDBTest, StatementsThatFailAnswerNoAndSayInsertNo) {
+TEST_F(KxDBTest, StatementsThatFailAnswerNoAndLogWhy) {
     ASSERT_TRUE(writeSeed());
+    ASSERT_TRUE(db().execBySql("create table once (code text unique)"));
+    ASSERT_TRUE(db().execBySql("insert into once values ('a')"));
+    // SQLite's own message says why; the values never reach the log.
     struct Case {
         std::string sql;
         std::vector<kxDB::Value> values;
+        std::string why;
     } cases[] = {
-        {"insert into nosuchtable values (?)", {std::string("x")}},
-        {"insert into billhistory (billcode values (?)", {std::string("x")}},
-        {"update billhistory set billcode = ?", {std::string("a"), std::string("b")}},
+        {"insert into nosuchtable values (?)", {std::string("x")}, "SQLite: no such table: nosuchtable"},
+        {"insert into billhistory (billcode values (?)", {std::string("x")}, "SQLite: near \"values\": syntax error"},
+        {"update billhistory set billcode = ?", {std::string("a"), std::string("b")},
+         "SQLite: column index out of range"},
+        {"insert into once values (?)", {std::string("a")}, "SQLite: UNIQUE constraint failed: once.code"},
     };
     for (const auto& c : cases) {
         logged_.clear();
         EXPECT_FALSE(db().execBySql(c.sql, c.values)) << c.sql;
-        EXPECT_EQ(logged_, (std::vector<std::string>{copy_.string(), "insert no."})) << c.sql;
+        EXPECT_EQ(logged_, (std::vector<std::string>{copy_.string(), c.why, "insert no."})) << c.sql;
     }
     EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
+    logged_.clear();
+    EXPECT_EQ(db().getdata("select * from nosuchtable"), Rows{});
+    EXPECT_EQ(logged_, (std::vector<std::string>{copy_.string(), "SQLite: no such table: nosuchtable"}));
 }
 
 TEST_F(KxDBTest, WithoutASeedNothingIsCreatedAndTheNextCallCopies) {

@@ -37,12 +37,19 @@ TEST(RowCellTest, EachCellComesFromItsInterfaceFileWithBothOutlets) {
     EXPECT_EQ(detail->reuseIdentifier(), "SiteDetailTableViewCell");
     ASSERT_NE(detail->title(), nullptr);
     ASSERT_NE(detail->value(), nullptr);
+    detail->fill("网点名称", "城东营业部");
+    EXPECT_EQ(detail->title()->text(), "网点名称");
+    EXPECT_EQ(detail->value()->text(), "城东营业部");
 
     auto tools = TableCell::dequeue<ToolsTableViewCell>(table);
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->reuseIdentifier(), "ToolsTableViewCell");
     ASSERT_NE(tools->name(), nullptr);
     ASSERT_NE(tools->imageName(), nullptr);
+    tools->fill("Bund.bundle/images/tools_network.png", "服务网点");
+    EXPECT_EQ(tools->name()->text(), "服务网点");
+    ASSERT_NE(tools->imageName()->image(), nullptr);
+    EXPECT_EQ(tools->imageName()->image()->name(), "Bund.bundle/images/tools_network.png");
 
     // Nothing in the files was refused by the loader.
     EXPECT_FALSE(harness.logContains(".json"));

@@ -193,14 +193,35 @@ TEST_F(NibLoaderTest, BrokenFilesAreReportedAndGiveNothing) {
     }
     EXPECT_EQ(plat::Nib::nibWithNibName("Missing"), nullptr);
 
-    // A view of the wrong class for its outlet leaves the slot empty and says so.
-    std::ofstream(dir / "WrongOutlet.json")
-        << R"({"root": {"subviews": [{"class": "Label", "outlet": "nameEdit"}]}})";
-    SampleFormScreen owner(journal);
-    auto root = plat::Nib::nibWithNibName("WrongOutlet")->instantiate(&owner);
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(owner.nameEdit, nullptr);
-    EXPECT_TRUE(harness.logContains("outlet \"nameEdit\" does not take a Label"));
+    // A file that leaves an outlet of its owner empty, or offers it a view of the wrong class, is
+    // refused, and the owner keeps none of its views.
+    struct OutletCase {
+        const char* file;
+        const char* text;
+        const char* logged;
+    } outletCases[] = {
+        {"WrongOutlet",
+         R"({"root": {"subviews": [{"class": "TextField", "outlet": "nameEdit"},
+                                   {"class": "Label", "outlet": "passEdit"}]}})",
+         "WrongOutlet.json: outlet \"passEdit\" does not take a Label"},
+        {"MissingOutlet", R"({"root": {"subviews": [{"class": "TextField", "outlet": "nameEdit"}]}})",
+         "MissingOutlet.json: outlet \"hint\" is not connected"},
+    };
+    for (auto& c : outletCases) {
+        std::ofstream(dir / (std::string(c.file) + ".json")) << c.text;
+        SampleFormScreen owner(journal);
+        EXPECT_EQ(plat::Nib::nibWithNibName(c.file)->instantiate(&owner), nullptr) << c.file;
+        EXPECT_EQ(owner.nameEdit, nullptr) << c.file;
+        EXPECT_TRUE(harness.logContains(c.logged)) << c.file;
+    }
+
+    // A cell is its own owner: the same holds for the rows of a table.
+    std::ofstream(dir / "SampleCell.json")
+        << R"({"root": {"class": "SampleCell", "subviews": [{"class": "Label", "outlet": "name"}]}})";
+    plat::TableView table;
+    table.registerNib("SampleCell", "SampleCell");
+    EXPECT_EQ(table.dequeueReusableCellWithIdentifier("SampleCell"), nullptr);
+    EXPECT_TRUE(harness.logContains("SampleCell.json: outlet \"pic\" is not connected"));
 }
 
 }  // namespace
