@@ -12,13 +12,13 @@
 #include "platform/ui/NibOwner.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/View.h"
-#include "platform/ui/testing/Harness.h"
+#include "platform/headless/Harness.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace {
 
 TEST(InterfaceFilesTest, EveryClassThatBindsOutletsGetsThemAllFromItsFile) {
-    plat::uitest::Harness harness(shelltest::harnessOptions());
+    plat::headless::Harness harness(shelltest::harnessOptions());
     std::vector<std::string> checked;
     for (const std::string& name : plat::ClassRegistry::names()) {
         std::shared_ptr<plat::Object> object = plat::ClassRegistry::create(name);
