@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "account/LoginState.h"
 #include "platform/foundation/Regex.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
@@ -12,6 +11,7 @@
 #include "shell/ChooseAreaViewController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
+#include "shell/LoginState.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 

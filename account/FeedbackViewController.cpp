@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "account/ComplainViewController.h"
-#include "account/LoginState.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
+#include "shell/LoginState.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 

@@ -2,7 +2,6 @@
 
 #include "account/AboutViewController.h"
 #include "account/FeedbackViewController.h"
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "account/MoreTableViewCell.h"
 #include "account/StoreSettings.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/LoginState.h"
 #include "shell/Navbar.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"

@@ -1,7 +1,6 @@
 #include "account/MyViewController.h"
 
 #include "account/ComplainViewController.h"
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "account/MaterialViewController.h"
 #include "account/MyDetailViewController.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/LoginState.h"
 #include "shell/Navbar.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"

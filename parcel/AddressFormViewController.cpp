@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "account/LoginState.h"
 #include "parcel/AreaField.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/SenderAddressParams.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
+#include "shell/LoginState.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "parcel/BillDetailViewController.h"
 #include "parcel/BillHistory.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "shell/LoginState.h"
 #include "shell/Navbar.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ScreenWidth.h"

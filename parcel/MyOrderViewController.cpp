@@ -3,7 +3,6 @@
 #include <string_view>
 #include <variant>
 
-#include "account/LoginState.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/ChooseTimeViewController.h"
 #include "parcel/OrderDetailViewController.h"
@@ -15,6 +14,7 @@
 #include "service/kxDB.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/DateConvenience.h"
+#include "shell/LoginState.h"
 #include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(MyOrderViewController)

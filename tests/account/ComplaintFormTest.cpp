@@ -4,12 +4,12 @@
 
 #include "account/ComplainViewController.h"
 #include "shell/KeyboardLift.h"
-#include "account/LoginState.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "shell/ChooseAreaViewController.h"
 #include "shell/LocateMe.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "account/FeedbackViewController.h"
-#include "account/LoginState.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "account/LoginState.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/testing/Harness.h"
+#include "shell/LoginState.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "platform/ui/TextField.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

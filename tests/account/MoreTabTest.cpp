@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "BuildSettings.h"
-#include "account/LoginState.h"
 #include "account/MorViewController.h"
 #include "account/MoreTableViewCell.h"
 #include "account/StoreSettings.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

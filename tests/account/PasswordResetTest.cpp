@@ -3,12 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "account/ForgetViewController.h"
-#include "account/LoginState.h"
 #include "account/ResetPasswordViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/TextField.h"
 #include "service/kxCurl.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

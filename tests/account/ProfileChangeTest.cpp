@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "account/EmailViewController.h"
-#include "account/LoginState.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/ui/TextField.h"
 #include "service/kxCurl.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

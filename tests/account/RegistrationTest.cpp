@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/TextField.h"
 #include "service/kxCurl.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "account/LoginState.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

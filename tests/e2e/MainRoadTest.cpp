@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "account/LoginState.h"
 #include "account/MyViewController.h"
 #include "parcel/BillDetailViewController.h"
 #include "parcel/MTViewController.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 #include "tests/scan/TestImages.h"
 

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/LoginState.h"
 #include "parcel/BillDetailViewController.h"
 #include "parcel/MTTableViewCell.h"
 #include "parcel/MTViewController.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "service/kxDB.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include <functional>
 
-#include "account/LoginState.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/map/LocationManager.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
 #include "shell/LocateMeSession.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <regex>
 
 #include "BuildSettings.h"
-#include "account/LoginState.h"
 #include "shell/KeyboardLift.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/SentViewController.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/WebView.h"
 #include "service/kxDB.h"
 #include "shell/ChooseAreaViewController.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "account/LoginState.h"
 #include "parcel/AddAddressViewController.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/AddressViewController.h"
@@ -19,6 +18,7 @@
 #include "service/kxCurl.h"
 #include "service/kxDB.h"
 #include "shell/ChooseAreaViewController.h"
+#include "shell/LoginState.h"
 #include "tests/apptest/AppTestKit.h"
 
 namespace {
