@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "account/AccountForm.h"
-#include "account/LoginState.h"
+#include "shell/LoginState.h"
 #include "parcel/BillHistory.h"
 #include "parcel/MobileNumber.h"
 #include "platform/ui/ClassRegistry.h"

@@ -1,8 +1,8 @@
 #include "account/EmailViewController.h"
 
-#include "account/LoginState.h"
 #include "platform/foundation/Regex.h"
 #include "platform/ui/ClassRegistry.h"
+#include "shell/LoginState.h"
 
 PLAT_REGISTER_CLASS(EmailViewController)
 

@@ -2,7 +2,7 @@
 
 #include "account/AccountForm.h"
 #include "account/ComplainViewController.h"
-#include "account/LoginState.h"
+#include "shell/LoginState.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"

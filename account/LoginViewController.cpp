@@ -1,11 +1,11 @@
 #include "account/LoginViewController.h"
 
 #include "account/ForgetViewController.h"
-#include "account/LoginState.h"
 #include "account/RegisterViewController.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/LoginState.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 

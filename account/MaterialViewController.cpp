@@ -1,11 +1,11 @@
 #include "account/MaterialViewController.h"
 
 #include "account/EmailViewController.h"
-#include "account/LoginState.h"
 #include "account/NameViewController.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/LoginState.h"
 #include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(MaterialViewController)

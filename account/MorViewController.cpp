@@ -2,7 +2,6 @@
 
 #include "account/AboutViewController.h"
 #include "account/FeedbackViewController.h"
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "account/MoreTableViewCell.h"
 #include "account/StoreSettings.h"

@@ -1,9 +1,9 @@
 #include "account/MyDetailViewController.h"
 
-#include "account/LoginState.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/LoginState.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SiteDetailTableViewCell.h"
 #include "shell/TableCell.h"

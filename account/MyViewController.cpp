@@ -1,7 +1,6 @@
 #include "account/MyViewController.h"
 
 #include "account/ComplainViewController.h"
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "account/MaterialViewController.h"
 #include "account/MyDetailViewController.h"

@@ -1,7 +1,7 @@
 #include "account/NameViewController.h"
 
-#include "account/LoginState.h"
 #include "platform/ui/ClassRegistry.h"
+#include "shell/LoginState.h"
 
 PLAT_REGISTER_CLASS(NameViewController)
 

@@ -1,8 +1,8 @@
 #include "account/PasswordViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/LoginState.h"
 #include "platform/ui/ClassRegistry.h"
+#include "shell/LoginState.h"
 
 PLAT_REGISTER_CLASS(PasswordViewController)
 

@@ -1,9 +1,9 @@
 #include "account/ProfileChangeViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/LoginState.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/LoginState.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 

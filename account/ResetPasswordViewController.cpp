@@ -1,11 +1,11 @@
 #include "account/ResetPasswordViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/LoginState.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"

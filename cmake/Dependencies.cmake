@@ -14,6 +14,18 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(QELK_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # The reader's tests draw their bar codes with libzint. Debian's libzint-dev ships neither a pkg-config
+  # file nor a CMake package (only a module outside CMake's search path), so look for the files.
+  find_path(ZINT_INCLUDE_DIR zint.h)
+  find_library(ZINT_LIBRARY zint)
+  if(NOT ZINT_INCLUDE_DIR OR NOT ZINT_LIBRARY)
+    message(FATAL_ERROR "libzint not found (zint.h: ${ZINT_INCLUDE_DIR}, library: ${ZINT_LIBRARY}); "
+                        "the tests need it: install libzint-dev (scripts/install-deps.sh does), "
+                        "or configure with -DQELK_BUILD_TESTS=OFF")
+  endif()
+  add_library(Zint::Zint UNKNOWN IMPORTED)
+  set_target_properties(Zint::Zint PROPERTIES IMPORTED_LOCATION ${ZINT_LIBRARY}
+                                              INTERFACE_INCLUDE_DIRECTORIES ${ZINT_INCLUDE_DIR})
 endif()
 if(QELK_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

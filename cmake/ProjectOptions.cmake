@@ -1,7 +1,8 @@
 # One place for the language standard, warnings, include paths and sanitizers of every target.
 function(set_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+                                           $<$<BOOL:${QELK_WARNINGS_AS_ERRORS}>:-Werror>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 endfunction()
 
@@ -28,9 +29,6 @@ endfunction()
 # Tests find the resource bundle through QELK_BUNDLE_DIR.
 function(qelk_test_suite name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT _srcs)
-    return()
-  endif()
   add_executable(${name} ${_srcs})
   set_target_options(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest GTest::gtest_main)

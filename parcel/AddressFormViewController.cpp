@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "account/LoginState.h"
 #include "parcel/AreaField.h"
 #include "parcel/AreaText.h"
 #include "parcel/MobileNumber.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
+#include "shell/LoginState.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 

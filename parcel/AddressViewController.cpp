@@ -1,6 +1,5 @@
 #include "parcel/AddressViewController.h"
 
-#include "account/LoginState.h"
 #include "parcel/AddAddressViewController.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/ModifyAddressViewController.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
+#include "shell/LoginState.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 #include "shell/TableCell.h"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "parcel/BillDetailViewController.h"
 #include "parcel/BillHistory.h"

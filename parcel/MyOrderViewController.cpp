@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "account/LoginState.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/ChooseTimeViewController.h"
 #include "parcel/OrderDetailViewController.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/DateConvenience.h"
+#include "shell/LoginState.h"
 #include "shell/ScreenWidth.h"
 #include "shell/TableCell.h"
 

@@ -1,7 +1,6 @@
 #include "parcel/SentViewController.h"
 
 #include "BuildSettings.h"
-#include "account/LoginState.h"
 #include "parcel/AreaField.h"
 #include "parcel/AreaText.h"
 #include "parcel/MobileNumber.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/WebView.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
+#include "shell/LoginState.h"
 #include "shell/ReplyJson.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang-format
   # service layer
   libcurl4-openssl-dev libsqlite3-dev sqlite3 libssl-dev nlohmann-json3-dev
   # platform layer

@@ -160,13 +160,16 @@ Json orderData(SqlDatabase& db, const SqlStatement& row, std::int64_t now) {
     return order;
 }
 
-// At most one default per customer and address type.
-void clearOtherDefaults(SqlDatabase& db, const std::string& customer, const std::string& type,
-                        const std::string& keepId) {
+// At most one default per customer and address type: the stored address `id` keeps its flag, the other
+// defaults of its type (as stored, after the add or update) lose theirs.
+void makeSoleDefault(SqlDatabase& db, const std::string& customer, const std::string& id) {
+    auto stored = db.prepare("SELECT address_type FROM addresses WHERE customer = ? AND id = ?");
+    stored.bindAll(customer, id);
+    stored.step();
     db.prepare(
           "UPDATE addresses SET flag = '0' WHERE customer = ? AND address_type = ? AND id <> ? AND flag = "
           "'1'")
-        .bindAll(customer, type, keepId)
+        .bindAll(customer, stored.text(0), id)
         .run();
 }
 
@@ -411,17 +414,7 @@ CourierServices::Json CourierServices::senderAddressBook(const In& params) {
     const std::string customer = text(params, "customer");
     const std::string opType = text(params, "opType");
     if (customer.empty()) return badParams();
-
-    if (opType == "query") {
-        return store_.locked([&](SqlDatabase& db) {
-            auto rows = db.prepare(std::string("SELECT ") + kAddressColumns +
-                                   " FROM addresses WHERE customer = ? ORDER BY seq");
-            rows.bindAll(customer);
-            Json data = Json::array();
-            while (rows.step()) data.push_back(addressData(rows, 0));
-            return success(std::move(data));
-        });
-    }
+    if (opType == "query") return queryAddresses(customer);
     if (opType != "add" && opType != "upd" && opType != "del") return badParams("不支持的操作");
     // add, upd and del carry the address as an array of one.
     const auto books = params.find("addressBooks");
@@ -429,56 +422,71 @@ CourierServices::Json CourierServices::senderAddressBook(const In& params) {
         return badParams();
     }
     const In& book = (*books)[0];
-    const std::string id = text(book, "id");
-    if (id.empty()) return badParams("地址编号不能为空");
-    std::string flag = text(book, "flag");
-    std::string type = text(book, "addressType");
+    if (text(book, "id").empty()) return badParams("地址编号不能为空");
+    if (opType == "add") return addAddress(customer, book);
+    if (opType == "upd") return updateAddress(customer, book);
+    return deleteAddress(customer, text(book, "id"));
+}
 
-    if (opType == "add") {
-        if (text(book, "linkMan").empty() || text(book, "tel").empty() || text(book, "province").empty() ||
-            text(book, "address").empty()) {
-            return badParams("请填写必填数据");
-        }
-        if (flag.empty()) flag = "0";
-        return store_.locked([&](SqlDatabase& db) {
-            if (!accountExists(db, customer)) return reply("8004", "该用户不存在");
-            SqlTransaction transaction(db);
-            db.prepare(
-                  "INSERT INTO addresses(id, customer, link_man, province, city, county, address, tel, flag, "
-                  "address_type) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(customer, id) DO NOTHING")
-                .bindAll(id, customer, text(book, "linkMan"), text(book, "province"), text(book, "city"),
-                         text(book, "county"), text(book, "address"), text(book, "tel"), flag, type)
-                .run();
-            if (db.changes() == 0) return badParams("地址已存在");
-            if (flag == "1") clearOtherDefaults(db, customer, type, id);
-            transaction.commit();
-            return success();
-        });
+CourierServices::Json CourierServices::queryAddresses(const std::string& customer) {
+    return store_.locked([&](SqlDatabase& db) {
+        auto rows = db.prepare(std::string("SELECT ") + kAddressColumns +
+                               " FROM addresses WHERE customer = ? ORDER BY seq");
+        rows.bindAll(customer);
+        Json data = Json::array();
+        while (rows.step()) data.push_back(addressData(rows, 0));
+        return success(std::move(data));
+    });
+}
+
+CourierServices::Json CourierServices::addAddress(const std::string& customer, const In& book) {
+    if (text(book, "linkMan").empty() || text(book, "tel").empty() || text(book, "province").empty() ||
+        text(book, "address").empty()) {
+        return badParams("请填写必填数据");
     }
-    if (opType == "upd") {
-        return store_.locked([&](SqlDatabase& db) {
-            SqlTransaction transaction(db);
-            db.prepare(
-                  "UPDATE addresses SET link_man = COALESCE(NULLIF(?, ''), link_man), "
-                  "province = COALESCE(NULLIF(?, ''), province), city = COALESCE(NULLIF(?, ''), city), "
-                  "county = COALESCE(NULLIF(?, ''), county), address = COALESCE(NULLIF(?, ''), address), "
-                  "tel = COALESCE(NULLIF(?, ''), tel), flag = COALESCE(NULLIF(?, ''), flag), "
-                  "address_type = COALESCE(NULLIF(?, ''), address_type) WHERE customer = ? AND id = ?")
-                .bindAll(text(book, "linkMan"), text(book, "province"), text(book, "city"),
-                         text(book, "county"), text(book, "address"), text(book, "tel"), flag, type, customer,
-                         id)
-                .run();
-            if (db.changes() == 0) return reply("8006", "地址不存在");
-            if (flag == "1") {
-                auto stored = db.prepare("SELECT address_type FROM addresses WHERE customer = ? AND id = ?");
-                stored.bindAll(customer, id);
-                stored.step();
-                clearOtherDefaults(db, customer, stored.text(0), id);
-            }
-            transaction.commit();
-            return success();
-        });
-    }
+    const std::string id = text(book, "id");
+    std::string flag = text(book, "flag");
+    if (flag.empty()) flag = "0";
+    return store_.locked([&](SqlDatabase& db) {
+        if (!accountExists(db, customer)) return reply("8004", "该用户不存在");
+        SqlTransaction transaction(db);
+        db.prepare(
+              "INSERT INTO addresses(id, customer, link_man, province, city, county, address, tel, flag, "
+              "address_type) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(customer, id) DO NOTHING")
+            .bindAll(id, customer, text(book, "linkMan"), text(book, "province"), text(book, "city"),
+                     text(book, "county"), text(book, "address"), text(book, "tel"), flag,
+                     text(book, "addressType"))
+            .run();
+        if (db.changes() == 0) return badParams("地址已存在");
+        if (flag == "1") makeSoleDefault(db, customer, id);
+        transaction.commit();
+        return success();
+    });
+}
+
+CourierServices::Json CourierServices::updateAddress(const std::string& customer, const In& book) {
+    const std::string id = text(book, "id");
+    const std::string flag = text(book, "flag");
+    return store_.locked([&](SqlDatabase& db) {
+        SqlTransaction transaction(db);
+        // An empty member keeps what is stored.
+        db.prepare(
+              "UPDATE addresses SET link_man = COALESCE(NULLIF(?, ''), link_man), "
+              "province = COALESCE(NULLIF(?, ''), province), city = COALESCE(NULLIF(?, ''), city), "
+              "county = COALESCE(NULLIF(?, ''), county), address = COALESCE(NULLIF(?, ''), address), "
+              "tel = COALESCE(NULLIF(?, ''), tel), flag = COALESCE(NULLIF(?, ''), flag), "
+              "address_type = COALESCE(NULLIF(?, ''), address_type) WHERE customer = ? AND id = ?")
+            .bindAll(text(book, "linkMan"), text(book, "province"), text(book, "city"), text(book, "county"),
+                     text(book, "address"), text(book, "tel"), flag, text(book, "addressType"), customer, id)
+            .run();
+        if (db.changes() == 0) return reply("8006", "地址不存在");
+        if (flag == "1") makeSoleDefault(db, customer, id);
+        transaction.commit();
+        return success();
+    });
+}
+
+CourierServices::Json CourierServices::deleteAddress(const std::string& customer, const std::string& id) {
     return store_.locked([&](SqlDatabase& db) {
         db.prepare("DELETE FROM addresses WHERE customer = ? AND id = ?").bindAll(customer, id).run();
         if (db.changes() == 0) return reply("8006", "地址不存在");

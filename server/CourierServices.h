@@ -51,6 +51,11 @@ class CourierServices {
     Json appOrder(const nlohmann::json& params);
     Json appOrderQuery(const nlohmann::json& params);
     Json senderAddressBook(const nlohmann::json& params);
+    // The address book's operations, after senderAddressBook has checked the request's common members.
+    Json queryAddresses(const std::string& customer);
+    Json addAddress(const std::string& customer, const nlohmann::json& book);
+    Json updateAddress(const std::string& customer, const nlohmann::json& book);
+    Json deleteAddress(const std::string& customer, const std::string& id);
     Json complaint(const nlohmann::json& params);
     Json siteQuery(const nlohmann::json& params);
     Json expressAgingQuery(const nlohmann::json& params);

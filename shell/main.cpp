@@ -8,32 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "BuildSettings.h"
+#include "platform/automation/AutomationDriver.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UrlOpener.h"
 #include "platform/foundation/WorkerPool.h"
+#include "platform/headless/Harness.h"
 #include "platform/map/LocationSource.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMetrics.h"
+#include "platform/scan/BarcodeReaderController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/window/WindowHost.h"
 #include "service/kxDB.h"
 #include "shell/LaunchOptions.h"
 
-#if defined(QELK_HAVE_AUTOMATION)
-#include "platform/automation/AutomationDriver.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/TextMetrics.h"
-#include "platform/scan/BarcodeReaderController.h"
-#include "platform/headless/Harness.h"
-#endif
-#if defined(QELK_HAVE_WINDOW)
-#include "BuildSettings.h"
-#include "platform/window/WindowHost.h"
-#endif
-
 namespace {
 
-#if defined(QELK_HAVE_AUTOMATION)
 // {"cmd":"fix","lat":..,"lng":..}: the location source reports a fix there; the work it starts (the
 // screens' searches and their answers) has run by the reply. "views": the map views that heard it.
 void addMapCommands(plat::AutomationDriver& driver) {
@@ -59,13 +53,12 @@ void addMapCommands(plat::AutomationDriver& driver) {
         return plat::AutomationResult::success(reply);
     });
 }
-#endif
 
 constexpr char kDelegateClass[] = "AppDelegate";
 
 // Without the bundle the screens have nothing to show and the database no seed to copy: say so in one
 // line rather than open a grey window. True when something is missing.
-[[maybe_unused]] bool reportMissingBundle() {
+bool reportMissingBundle() {
     const auto missing = plat::Bundle::main().firstMissing({kxDB::kSeedResource});
     if (!missing) return false;
     std::fprintf(stderr,
@@ -74,7 +67,6 @@ constexpr char kDelegateClass[] = "AppDelegate";
     return true;
 }
 
-#if defined(QELK_HAVE_AUTOMATION)
 // The app's own commands beside the driver's: a picture in front of the open bar-code reader, and a
 // drawing of the window into a PNG file.
 void addAppCommands(plat::AutomationDriver& driver) {
@@ -99,10 +91,8 @@ void addAppCommands(plat::AutomationDriver& driver) {
         return plat::AutomationResult::success({{"path", request["path"]}});
     });
 }
-#endif
 
 int runAutomation(const LaunchOptions& options) {
-#if defined(QELK_HAVE_AUTOMATION)
     // Layout measures text the way the renderer draws it, so screenshots match the window.
     plat::TextMetrics::installAsFontMeasurer();
     // The driver launches the app itself on its "launch" command, in the screen harness; without the
@@ -121,17 +111,9 @@ int runAutomation(const LaunchOptions& options) {
     }
     plat::Application::shared().shutDown();
     return code;
-#else
-    (void)options;
-    std::fputs(
-        "qelk: this build has no automation driver (platform/automation); --automation is not available\n",
-        stderr);
-    return 1;
-#endif
 }
 
 int runInWindow(const LaunchOptions& options, int argc, char** argv) {
-#if defined(QELK_HAVE_WINDOW)
     if (reportMissingBundle()) return 1;
     plat::WindowHost::Options window = plat::WindowHost::optionsFromArguments(argc, argv);
     window.screen = options.size;
@@ -142,16 +124,6 @@ int runInWindow(const LaunchOptions& options, int argc, char** argv) {
     plat::Application::shared().setURLOpener(
         [](const std::string& url) { return plat::UrlOpener::open(url); });
     return plat::Application::run(argc, argv, kDelegateClass);
-#else
-    (void)options;
-    (void)argc;
-    (void)argv;
-    std::fputs(
-        "qelk: this build has no desktop window (platform/window was not built); "
-        "rebuild once it is present, or run with --automation\n",
-        stderr);
-    return 1;
-#endif
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/ComplainViewController.h"
-#include "account/LoginState.h"
+#include "shell/LoginState.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "account/FeedbackViewController.h"
-#include "account/LoginState.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"

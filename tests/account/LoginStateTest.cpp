@@ -3,7 +3,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "account/LoginState.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Paths.h"
 #include "platform/headless/Harness.h"

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "platform/ui/TextField.h"
 #include "tests/support/AppTestKit.h"

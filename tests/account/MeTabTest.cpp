@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/LoginState.h"
 #include "account/MyDetailViewController.h"
 #include "account/MyViewController.h"
 #include "platform/foundation/CredentialStore.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "service/kxDB.h"
+#include "shell/LoginState.h"
 #include "shell/SiteDetailTableViewCell.h"
 #include "shell/ToolsTableViewCell.h"
 #include "tests/support/AppTestKit.h"

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "BuildSettings.h"
-#include "account/LoginState.h"
 #include "account/MorViewController.h"
 #include "account/MoreTableViewCell.h"
 #include "account/StoreSettings.h"

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "account/ForgetViewController.h"
-#include "account/LoginState.h"
 #include "account/ResetPasswordViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"

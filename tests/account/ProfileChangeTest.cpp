@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "account/EmailViewController.h"
-#include "account/LoginState.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/ui/TextField.h"
 #include "service/kxCurl.h"

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterViewController.h"
 #include "platform/foundation/Clock.h"

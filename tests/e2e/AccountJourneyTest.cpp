@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "account/LoginState.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "account/LoginState.h"
 #include "account/MyViewController.h"
 #include "parcel/BillDetailViewController.h"
 #include "parcel/MTViewController.h"

@@ -12,13 +12,13 @@
 #include <typeinfo>
 #include <vector>
 
-#include "account/LoginState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "shell/LoginState.h"
 #include "shell/Navbar.h"
 #include "shell/VRNTabBarViewController.h"
 #include "tests/support/AppTestKit.h"

@@ -9,12 +9,12 @@
 #include "account/ComplainViewController.h"
 #include "account/FeedbackViewController.h"
 #include "account/ForgetViewController.h"
-#include "account/LoginState.h"
 #include "account/LoginViewController.h"
 #include "account/NameViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/ResetPasswordViewController.h"
 #include "platform/foundation/CredentialStore.h"
+#include "shell/LoginState.h"
 #include "tests/fuzz/ScreenTarget.h"
 
 namespace fuzz {

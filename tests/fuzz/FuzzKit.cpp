@@ -9,7 +9,6 @@
 #include <variant>
 
 #include "BuildSettings.h"
-#include "account/LoginState.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Reachability.h"
@@ -18,6 +17,7 @@
 #include "service/ServiceSettings.h"
 #include "service/kxCurl.h"
 #include "service/kxDB.h"
+#include "shell/LoginState.h"
 
 namespace fuzz {
 

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/LoginState.h"
 #include "parcel/BillDetailViewController.h"
 #include "parcel/MTTableViewCell.h"
 #include "parcel/MTViewController.h"

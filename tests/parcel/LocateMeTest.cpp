@@ -8,7 +8,6 @@
 
 #include <functional>
 
-#include "account/LoginState.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/map/LocationManager.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "account/LoginState.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/ChooseTimeViewController.h"
 #include "parcel/MyOrderViewController.h"
@@ -18,6 +17,7 @@
 #include "platform/headless/Harness.h"
 #include "service/kxDB.h"
 #include "shell/ConViewController.h"
+#include "shell/LoginState.h"
 #include "shell/Navbar.h"
 #include "tests/support/AppTestKit.h"
 #include "tests/support/ScopedHooks.h"

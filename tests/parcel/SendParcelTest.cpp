@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "BuildSettings.h"
-#include "account/LoginState.h"
+#include "shell/LoginState.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/SentViewController.h"
 #include "platform/foundation/Clock.h"

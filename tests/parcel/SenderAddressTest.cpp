@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "account/LoginState.h"
 #include "parcel/AddAddressViewController.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/AddressViewController.h"

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "account/LoginState.h"
 #include "parcel/AddressTableViewCell.h"
 #include "parcel/MyOrderViewController.h"
 #include "parcel/OrderDetailViewController.h"
@@ -17,6 +16,7 @@
 #include "platform/headless/Harness.h"
 #include "service/kxDB.h"
 #include "shell/ConViewController.h"
+#include "shell/LoginState.h"
 #include "shell/Navbar.h"
 #include "shell/SiteDetailTableViewCell.h"
 

@@ -1,4 +1,4 @@
-#include "account/LoginState.h"
+#include "shell/LoginState.h"
 
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/UserDefaults.h"
