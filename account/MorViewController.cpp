@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
+#include "shell/LoginState.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
 #include "shell/TableCell.h"

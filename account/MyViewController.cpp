@@ -8,6 +8,7 @@
 #include "parcel/AddressViewController.h"
 #include "parcel/MyOrderViewController.h"
 #include "platform/ui/ClassRegistry.h"
+#include "shell/LoginState.h"
 #include "shell/ScreenWidth.h"
 #include "shell/SelfClosingAlert.h"
 #include "shell/TableCell.h"

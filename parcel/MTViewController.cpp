@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "shell/LoginState.h"
 #include "shell/CurViewController.h"
 #include "shell/Navbar.h"
 #include "shell/ScreenWidth.h"

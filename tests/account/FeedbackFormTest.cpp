@@ -6,6 +6,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Paths.h"
 #include "platform/headless/Harness.h"
+#include "shell/LoginState.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "account/LoginViewController.h"
 #include "platform/ui/TextField.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 #include "tests/support/LoopbackServer.h"
 

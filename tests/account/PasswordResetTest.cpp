@@ -8,6 +8,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/TextField.h"
 #include "service/kxCurl.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 
 namespace {

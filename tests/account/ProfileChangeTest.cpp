@@ -6,6 +6,7 @@
 #include "platform/foundation/CredentialStore.h"
 #include "platform/ui/TextField.h"
 #include "service/kxCurl.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 
 namespace {

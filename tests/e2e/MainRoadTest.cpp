@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 #include "tests/support/TestImages.h"
 

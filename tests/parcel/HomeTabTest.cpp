@@ -9,6 +9,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "service/kxDB.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/map/LocationSource.h"
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
+#include "shell/LoginState.h"
 #include "shell/LocateMeSession.h"
 #include "tests/support/AppTestKit.h"
 

@@ -17,6 +17,7 @@
 #include "service/PubFunction.h"
 #include "service/kxCurl.h"
 #include "service/kxDB.h"
+#include "shell/LoginState.h"
 #include "shell/ChooseAreaViewController.h"
 #include "tests/support/AppTestKit.h"
 #include "tests/support/ScopedHooks.h"
