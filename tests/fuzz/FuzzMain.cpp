@@ -57,6 +57,18 @@ int usage() {
     return 2;
 }
 
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Freed blocks wait in a smaller quarantine than the default 256 MB before their memory is used again:
+// the screens free a few hundred kilobytes per input (mostly the database's buffers), so a use after
+// free within an input and its next few is still caught, while a full-size quarantine would hand every
+// allocation fresh, cold pages. ASAN_OPTIONS still overrides this.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+#endif
+
+namespace {
+
 struct Outcome {
     unsigned long long runs = 0;
     double seconds = 0;
