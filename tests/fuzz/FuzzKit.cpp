@@ -137,9 +137,12 @@ World::World() {
     replyDir_ = (std::filesystem::is_directory(shm) ? shm : harness_->tempDir()) /
                 ("qelk-fuzz-" + harness_->tempDir().filename().string());
     std::filesystem::create_directories(replyDir_ / "qelk-server" / "api");
-    // The local database too: its statements run for many inputs, and on disk each would wait for a sync.
+    // The local database and the settings too: the screens write them for many inputs, and on disk each
+    // write would wait for a sync.
     std::filesystem::create_directories(replyDir_ / "documents");
+    std::filesystem::create_directories(replyDir_ / "config");
     plat::Paths::setDocuments(replyDir_ / "documents");
+    plat::Paths::setConfig(replyDir_ / "config");
     replyFile_ = replyDir_ / "qelk-server" / "api" / "customerAppApi.do";
     setReply("");
     ServiceSettings::set({"file://" + replyDir_.string(), build_settings::kAppCode,
