@@ -1,12 +1,16 @@
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/fuzz/ScreenTarget.h"
 
+#include <sqlite3.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <variant>
 
 #include "BuildSettings.h"
 #include "platform/foundation/Json.h"
@@ -30,9 +34,46 @@ Registrar::Registrar(const std::string& name, Factory factory) { registry()[name
 
 namespace {
 const std::string* currentInput = nullptr;
+
+std::string& failurePath() {
+    static std::string path = "fuzz-failure.bin";
+    return path;
 }
 
+// Saves the input being run; only calls that are safe while a sanitizer stops the process.
+void saveCurrentInput() {
+    if (currentInput == nullptr) return;
+    const int fd = ::open(failurePath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::size_t written = 0;
+    while (written < currentInput->size()) {
+        const ssize_t n = ::write(fd, currentInput->data() + written, currentInput->size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+void saveOnSanitizerReport() {
+    saveCurrentInput();
+    const char note[] = "\nthe input that was running is saved for --replay\n";
+    (void)!::write(2, note, sizeof note - 1);
+}
+#endif
+
+}  // namespace
+
 void setCurrentInput(const std::string* input) { currentInput = input; }
+
+void setFailureFile(const std::string& path) {
+    failurePath() = path;
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(saveOnSanitizerReport);
+#endif
+}
+
+const std::string& failureFile() { return failurePath(); }
 
 std::string shown(const std::vector<std::string>& alerts) {
     std::string out;
@@ -47,8 +88,8 @@ void fail(const std::string& what) {
         std::fprintf(stderr, "input (%zu bytes): %s%s\n", currentInput->size(), shown.c_str(),
                      currentInput->size() > shown.size() ? " ..." : "");
         // Kept for replay (--replay <file>).
-        std::ofstream("fuzz-failure.bin", std::ios::binary) << *currentInput;
-        std::fprintf(stderr, "saved as fuzz-failure.bin\n");
+        saveCurrentInput();
+        std::fprintf(stderr, "saved as %s\n", failurePath().c_str());
     }
     std::fflush(stderr);
     std::abort();
@@ -96,9 +137,12 @@ World::World() {
     replyDir_ = (std::filesystem::is_directory(shm) ? shm : harness_->tempDir()) /
                 ("qelk-fuzz-" + harness_->tempDir().filename().string());
     std::filesystem::create_directories(replyDir_ / "qelk-server" / "api");
-    // The local database too: its statements run for many inputs, and on disk each would wait for a sync.
+    // The local database and the settings too: the screens write them for many inputs, and on disk each
+    // write would wait for a sync.
     std::filesystem::create_directories(replyDir_ / "documents");
+    std::filesystem::create_directories(replyDir_ / "config");
     plat::Paths::setDocuments(replyDir_ / "documents");
+    plat::Paths::setConfig(replyDir_ / "config");
     replyFile_ = replyDir_ / "qelk-server" / "api" / "customerAppApi.do";
     setReply("");
     ServiceSettings::set({"file://" + replyDir_.string(), build_settings::kAppCode,
@@ -108,6 +152,8 @@ World::World() {
 }
 
 World::~World() {
+    sqlite3_close(database_);
+    if (replyFd_ >= 0) ::close(replyFd_);
     std::error_code ec;
     std::filesystem::remove_all(replyDir_, ec);
     ServiceSettings::set(ServiceSettings::defaults());
@@ -115,8 +161,18 @@ World::~World() {
 }
 
 void World::setReply(const std::string& reply) {
-    std::ofstream out(replyFile_, std::ios::binary | std::ios::trunc);
-    out << reply;
+    if (replyFd_ < 0) {
+        replyFd_ = ::open(replyFile_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        require(replyFd_ >= 0, "the reply file could not be opened");
+    }
+    std::size_t written = 0;
+    while (written < reply.size()) {
+        const ssize_t n = ::pwrite(replyFd_, reply.data() + written, reply.size() - written,
+                                   static_cast<off_t>(written));
+        require(n > 0, "the reply file could not be written");
+        written += static_cast<std::size_t>(n);
+    }
+    require(::ftruncate(replyFd_, static_cast<off_t>(reply.size())) == 0, "the reply file could not be cut");
 }
 
 std::string World::delivered(const std::string& reply) {
@@ -157,28 +213,48 @@ bool World::databaseChanged() {
     return changed;
 }
 
+sqlite3* World::database() {
+    if (database_ != nullptr) return database_;
+    // The app copies its seed into the documents folder on first use; this connection opens that copy.
+    require(kxDB::mkxDb().getdata("select 1").has_value(), "the local database could not be opened");
+    const auto path = plat::Paths::documents() / "qelkm.sqlite";
+    if (sqlite3_open_v2(path.c_str(), &database_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        fail(std::string("the local database could not be opened: ") + sqlite3_errmsg(database_));
+    }
+    // The app's own connections may hold the file for a moment; never while a target runs, but wait
+    // rather than fail if so.
+    sqlite3_busy_timeout(database_, 1000);
+    return database_;
+}
+
 std::vector<std::map<std::string, std::string>> World::rows(const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        fail("query failed: " + sql + ": " + sqlite3_errmsg(database_));
+    }
     std::vector<std::map<std::string, std::string>> out;
-    auto found = kxDB::mkxDb().getdata(sql);
-    require(found.has_value(), "the local database could not be opened");
-    for (const auto& row : *found) {
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         std::map<std::string, std::string> line;
-        for (const auto& [column, value] : row) {
-            if (const auto* text = std::get_if<std::string>(&value)) {
-                line[column] = *text;
-            } else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
-                line[column] = std::to_string(*whole);
-            } else {
-                line[column] = std::to_string(std::get<double>(value));
-            }
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            line[sqlite3_column_name(statement, column)] =
+                text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : "";
         }
         out.push_back(std::move(line));
     }
+    sqlite3_finalize(statement);
+    require(step == SQLITE_DONE, "query failed: " + sql);
     return out;
 }
 
 void World::exec(const std::string& sql) {
-    require(kxDB::mkxDb().execBySql(sql), "statement failed: " + sql);
+    char* error = nullptr;
+    if (sqlite3_exec(database(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "";
+        sqlite3_free(error);
+        fail("statement failed: " + sql + ": " + message);
+    }
     databaseChanged();
 }
 

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+struct sqlite3;
+
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/headless/Harness.h"
@@ -43,6 +45,10 @@ inline void require(bool condition, const std::string& what) {
 }
 // The input being run, for the report of a broken invariant.
 void setCurrentInput(const std::string* input);
+// Where a broken invariant or a sanitizer's report saves the input being run (fuzz-failure.bin unless
+// set). Also arms the sanitizers to save it before they stop the process.
+void setFailureFile(const std::string& path);
+const std::string& failureFile();
 
 // The reply as the targets' own success tests read it: JSON when it parses to an object or an
 // array and nests no deeper than the app is bound to read; none otherwise.
@@ -94,14 +100,20 @@ class World {
 
     // True when the local database file changed since the last call (a cheap test before reading it).
     bool databaseChanged();
-    // Rows of a query on the local database, each as column -> text.
+    // Rows of a query on the local database, each as column -> text (NULL as ""), in the query's order.
     std::vector<std::map<std::string, std::string>> rows(const std::string& sql);
     void exec(const std::string& sql);
 
   private:
+    // The targets' own connection to the local database, opened once: the app opens the file for every
+    // statement, which is its own cost, but a target's checks and resets need not pay it again.
+    sqlite3* database();
+
     std::unique_ptr<plat::headless::Harness> harness_;
+    sqlite3* database_ = nullptr;
     std::filesystem::path replyDir_;
     std::filesystem::path replyFile_;
+    int replyFd_ = -1;  // the reply file, kept open: it is written for every input
     std::int64_t databaseStamp_ = -1;
 };
 

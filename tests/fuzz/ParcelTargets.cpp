@@ -1,6 +1,7 @@
 // Fuzz targets of the parcel screens: lists filled from replies (no rows from elements that are not
 // objects), local tables written only after a reply that passes the screen's success test.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "parcel/SiteSearchViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "tests/fuzz/ScreenTarget.h"
@@ -32,6 +34,37 @@ std::size_t objectRows(const Reply& reply) {
 
 std::string field(const Reply::Json& row, const std::string& key) { return Reply::textOf(row, key).value_or(""); }
 
+// The address objects of a reply's "data" in the order the local book keeps them (the last first).
+// The book keys its rows by the server's id: a row without one is no address.
+std::vector<const Reply::Json*> addressesOf(const Reply& reply) {
+    std::vector<const Reply::Json*> book;
+    const auto rows = reply.rows();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if ((*it)->is_object() && !field(**it, "id").empty()) book.push_back(*it);
+    }
+    return book;
+}
+
+// The book a form's reload takes from a reply: its addresses when it passes the query's success test,
+// none otherwise.
+std::vector<const Reply::Json*> bookOf(const Reply& reply) {
+    const Reply::Json* data = reply.member("data");
+    if (reply.textOr("message") != "成功" || data == nullptr || !data->is_array()) return {};
+    return addressesOf(reply);
+}
+
+// The local rows are the reply's book, row for row.
+void requireBook(const Rows& stored, const std::vector<const Reply::Json*>& book, const std::string& when) {
+    require(stored.size() == book.size(), when + ": stored " + std::to_string(stored.size()) + " addresses for " +
+                                              std::to_string(book.size()) + " keyed address objects in the reply");
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const Reply::Json& row = *book[i];
+        require(stored[i].at("linkMan") == field(row, "linkMan") && stored[i].at("num") == field(row, "id") &&
+                    stored[i].at("customer") == field(row, "customer"),
+                when + ": a stored address is not the reply's row " + std::to_string(i));
+    }
+}
+
 // The address book's first reading: the server's rows are stored as the local book.
 class AddressListTarget : public ScreenTarget<AddressViewController> {
   public:
@@ -47,33 +80,32 @@ class AddressListTarget : public ScreenTarget<AddressViewController> {
         const Reply reply(World::delivered(input));
         const auto alerts = world_.takeAlerts();
         if (!world_.databaseChanged()) return;
-        const Rows stored = world_.rows("select * from senderaddress");
-        std::vector<const Reply::Json*> expected;
-        const auto rows = reply.rows();
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            // The book keys its rows by the server's id: a row without one is no address.
-            if ((*it)->is_object() && !field(**it, "id").empty()) expected.push_back(*it);
-        }
-        require(stored.size() == expected.size(),
-                "stored " + std::to_string(stored.size()) + " addresses for " + std::to_string(expected.size()) +
-                    " keyed address objects in the reply");
-        for (std::size_t i = 0; i < stored.size(); ++i) {
-            const Reply::Json& row = *expected[i];
-            require(stored[i].at("linkMan") == field(row, "linkMan") && stored[i].at("num") == field(row, "id") &&
-                        stored[i].at("customer") == field(row, "customer"),
-                    "a stored address is not the reply's row " + std::to_string(i));
-        }
+        requireBook(world_.rows("select * from senderaddress"), addressesOf(reply), "a first reading");
         require(alerts.empty(), "stored addresses and showed " + shown(alerts));
         world_.exec("delete from senderaddress");
     }
 };
 
-// A new address saved while another is the default: the old default is cleared on the server first,
-// then the new one is added; the same reply answers both.
-class AddAddressTarget : public ScreenTarget<AddAddressViewController> {
+// The add form with its book reload in reach: the target brings the form back to its normal state
+// through it, as a save the server refused leaves the book to the next reload.
+class ReloadableAddAddress : public AddAddressViewController {
   public:
-    AddAddressTarget() : ScreenTarget(std::make_shared<AddAddressViewController>(), true) {
-        restoreBook();
+    using AddressFormViewController::reloadBook;
+
+    // Known by the add form's name, so that it loads the add form's interface; the name still creates
+    // the add form itself.
+    static std::shared_ptr<ReloadableAddAddress> make() {
+        plat::ClassRegistry::add<ReloadableAddAddress>("AddAddressViewController");
+        plat::ClassRegistry::add<AddAddressViewController>("AddAddressViewController");
+        return std::make_shared<ReloadableAddAddress>();
+    }
+};
+
+// A new address saved while another is the default: the old default is cleared on the server first,
+// then the new one is added; the same reply answers both, and the book query after a refused write.
+class AddAddressTarget : public ScreenTarget<ReloadableAddAddress> {
+  public:
+    AddAddressTarget() : ScreenTarget(ReloadableAddAddress::make(), true) {
         fill("name", "王五");
         fill("tell", "13812345678");
         screen_->passValue("广东 深圳 南山区");
@@ -81,37 +113,64 @@ class AddAddressTarget : public ScreenTarget<AddAddressViewController> {
         auto on = std::make_shared<plat::Switch>();
         on->setOn(true);
         screen_->switchArea(*on);
-        before_ = world_.rows("select * from senderaddress");
-        world_.databaseChanged();
+        reloadFromServer();
+        book_ = world_.rows(kBookQuery);
+        requireBook(book_, bookOf(Reply(kServerBook)), "the server's book");
     }
 
     void run(const std::string& input) override {
         world_.setReply(input);
         press(&AddAddressViewController::onclick);
         const Reply reply(World::delivered(input));
-        world_.takeAlerts();
-        popPushed();
-        if (!world_.databaseChanged()) return;
-        const Rows after = world_.rows("select * from senderaddress");
-        if (after == before_) return;
-        if (reply.textOr("message") != "成功") {
-            // A refused write takes the book from the server again; the refused address is not in it.
-            for (const auto& row : after) require(row.at("linkMan") != "王五", "a refused address was stored");
-            restoreBook();
+        const bool accepted = reply.textOr("message") == "成功";
+        const auto alerts = world_.takeAlerts();
+        const Rows after = world_.rows(kBookQuery);
+        const bool kept = std::any_of(after.begin(), after.end(), [](const auto& row) { return row.at("linkMan") == "王五"; });
+        if (accepted) {
+            onlyAlert(alerts, "地址添加成功!");
+            require(after.size() == book_.size() + 1 && kept && after.back().at("flag") == "1" &&
+                        after.front().at("flag") == "0",
+                    "an added default is not the one default beside the old address");
+            // The form stays in its normal state after a success: the book is put back directly.
+            world_.exec("delete from senderaddress");
+            for (const auto& row : book_) insertRow(row);
             return;
         }
-        restoreBook();
+        require(!kept, "an address was kept for a reply that does not accept it");
+        onlyAlert(alerts, "地址添加失败，请稍后再试!");
+        // The refused write took the book from the server again: the same reply answered that query.
+        requireBook(after, bookOf(reply), "after a refused write");
+        reloadFromServer();
     }
 
   private:
-    void restoreBook() {
-        world_.exec("delete from senderaddress");
-        world_.exec("insert into senderaddress (linkMan, tell, area, detail, flag, num, type, customer) values "
-                    "('张三', '13800138000', '北京 北京 朝阳区', '建国路88号', '1', '20240101080000000102', '寄件人', '" +
-                    std::string(kCustomer) + "')");
+    static constexpr char kBookQuery[] = "select * from senderaddress order by rowid";
+    // What the server holds: one default address.
+    static constexpr char kServerBook[] =
+        R"({"code":"1000","message":"成功","data":[{"id":"20240101080000000102","customer":"13800138000",)"
+        R"("linkMan":"张三","province":"北京","city":"北京","county":"朝阳区","address":"建国路88号",)"
+        R"("tel":"13800138000","flag":"1","addressType":"寄件人"}]})";
+
+    // The form's own reload, answered with the server's book: the local rows become it and the form
+    // may save again.
+    void reloadFromServer() {
+        world_.setReply(kServerBook);
+        screen_->reloadBook();
+        require(world_.takeAlerts().empty(), "reloading the book showed an alert");
+    }
+    void insertRow(const std::map<std::string, std::string>& row) {
+        std::string columns;
+        std::string values;
+        for (const auto& [column, value] : row) {
+            columns += (columns.empty() ? "" : ", ") + column;
+            std::string quoted = "'";
+            for (char c : value) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+            values += (values.empty() ? "" : ", ") + quoted + "'";
+        }
+        world_.exec("insert into senderaddress (" + columns + ") values (" + values + ")");
     }
 
-    Rows before_;
+    Rows book_;
 };
 
 class SiteSearchTarget : public ScreenTarget<SiteSearchViewController> {
