@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "account/AccountForm.h"
-#include "shell/LoginState.h"
 #include "parcel/BillHistory.h"
 #include "parcel/MobileNumber.h"
 #include "platform/ui/ClassRegistry.h"
@@ -11,6 +10,7 @@
 #include "shell/ChooseAreaViewController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
+#include "shell/LoginState.h"
 #include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(ComplainViewController)

@@ -16,8 +16,8 @@
 #include "platform/ui/TextView.h"
 #include "service/AddressBook.h"
 #include "service/ComplaintReq.h"
-#include "shell/LocateMe.h"
 #include "shell/CurViewController.h"
+#include "shell/LocateMe.h"
 #include "shell/PassValueDelegate.h"
 
 class ComplainViewController : public CurViewController, public PassValueDelegate {

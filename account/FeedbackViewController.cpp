@@ -2,11 +2,11 @@
 
 #include "account/AccountForm.h"
 #include "account/ComplainViewController.h"
-#include "shell/LoginState.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/CustomBarButtonItem.h"
 #include "shell/KeyboardLift.h"
+#include "shell/LoginState.h"
 #include "shell/ScreenWidth.h"
 
 PLAT_REGISTER_CLASS(FeedbackViewController)

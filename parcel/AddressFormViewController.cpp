@@ -49,9 +49,7 @@ void AddressFormViewController::doBegin(plat::Control&) {
     AreaField::beginEditing(pickerToggle_, *this, navigationController());
 }
 
-void AddressFormViewController::passValue(const std::string& value) {
-    area_->setText(value);
-}
+void AddressFormViewController::passValue(const std::string& value) { area_->setText(value); }
 
 void AddressFormViewController::chooseArea(plat::Control&) {
     locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& address) {
@@ -76,9 +74,7 @@ void AddressFormViewController::readFields() {
     std::erase(detailString_, ' ');
 }
 
-std::vector<std::string> AddressFormViewController::areaParts() const {
-    return AreaText::parts(areaString_);
-}
+std::vector<std::string> AddressFormViewController::areaParts() const { return AreaText::parts(areaString_); }
 
 bool AddressFormViewController::checkFields() {
     // An area typed by hand without its three parts could not be sent as province, city and county.

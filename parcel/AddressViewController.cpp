@@ -49,7 +49,8 @@ void AddressViewController::getData() {
 
 void AddressViewController::mcallback(const std::string& reply) {
     ReplyJson::Json object = ReplyJson::parse(reply);
-    std::vector<SenderAddressRow> addresses = SenderAddressTable::fromServer(plat::Json::rows(object, "data"));
+    std::vector<SenderAddressRow> addresses =
+        SenderAddressTable::fromServer(plat::Json::rows(object, "data"));
     if (addresses.empty()) {
         showAlert("暂无数据!");
         return;

@@ -42,9 +42,7 @@ void ModifyAddressViewController::viewDidLoad() {
     switchFlag_->setOn(flag_ == "1");
 }
 
-void ModifyAddressViewController::switchAddress(plat::Control&) {
-    flag_ = switchFlag_->isOn() ? "1" : "0";
-}
+void ModifyAddressViewController::switchAddress(plat::Control&) { flag_ = switchFlag_->isOn() ? "1" : "0"; }
 
 void ModifyAddressViewController::onclick(plat::Control&) {
     readFields();

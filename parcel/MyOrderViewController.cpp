@@ -187,9 +187,9 @@ void MyOrderViewController::insert() {
         if (OrderListTable::holds(customer, orderno)) {
             (void)OrderListTable::setStatus(customer, orderno, status);
         } else {
-            (void)OrderListTable::insert({orderno, area, ReplyJson::textOrEmpty(book, "linkMan"),
-                                          ReplyJson::textOrEmpty(book, "tel"),
-                                          ReplyJson::textOrEmpty(book, "address"), customer, status, datetime});
+            (void)OrderListTable::insert(
+                {orderno, area, ReplyJson::textOrEmpty(book, "linkMan"), ReplyJson::textOrEmpty(book, "tel"),
+                 ReplyJson::textOrEmpty(book, "address"), customer, status, datetime});
         }
     }
     findAll();

@@ -11,7 +11,8 @@ bool OrderListTable::insert(const OrderListEntry& entry) {
 }
 
 bool OrderListTable::holds(const std::string& customer, const std::string& orderno) {
-    auto rows = kxDB::mkxDb().getdata("select * from orderlist where customer=? and orderno=?", {customer, orderno});
+    auto rows =
+        kxDB::mkxDb().getdata("select * from orderlist where customer=? and orderno=?", {customer, orderno});
     return rows && !rows->empty();
 }
 
@@ -21,8 +22,8 @@ bool OrderListTable::setStatus(const std::string& customer, const std::string& o
                                    {status, customer, orderno});
 }
 
-std::vector<OrderListTable::Row> OrderListTable::between(const std::string& customer, const std::string& start,
-                                                         const std::string& end) {
+std::vector<OrderListTable::Row> OrderListTable::between(const std::string& customer,
+                                                         const std::string& start, const std::string& end) {
     std::vector<Row> out;
     auto rows = kxDB::mkxDb().getdata(
         "select * from orderlist where customer=? and datetime between ? and ? order by datetime desc",

@@ -18,8 +18,8 @@ std::vector<SenderAddressRow> addresses(const std::optional<kxDB::Rows>& rows) {
 }  // namespace
 
 SenderAddressRow SenderAddressRow::fromRow(const kxDB::Row& row) {
-    return {kxDB::text(row, "linkMan"), kxDB::text(row, "tell"), kxDB::text(row, "area"),
-            kxDB::text(row, "detail"),  kxDB::text(row, "flag"), kxDB::text(row, "num"),
+    return {kxDB::text(row, "linkMan"), kxDB::text(row, "tell"),    kxDB::text(row, "area"),
+            kxDB::text(row, "detail"),  kxDB::text(row, "flag"),    kxDB::text(row, "num"),
             kxDB::text(row, "type"),    kxDB::text(row, "customer")};
 }
 

@@ -121,9 +121,7 @@ void SentViewController::dobegin(plat::Control&) {
     AreaField::beginEditing(pickerToggle(), *this, navigationController());
 }
 
-void SentViewController::passValue(const std::string& value) {
-    address_->setText(value);
-}
+void SentViewController::passValue(const std::string& value) { address_->setText(value); }
 
 void SentViewController::textFieldDidBeginEditing(plat::TextField& textField) {
     KeyboardLift::begin(scrollview_.get(), *view(), textField.tag(), kLiftStep);

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "shell/LocateMe.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
@@ -16,6 +15,7 @@
 #include "service/AppOrder.h"
 #include "service/AppOrderReq.h"
 #include "shell/CurViewController.h"
+#include "shell/LocateMe.h"
 #include "shell/PassValueDelegate.h"
 
 class SentViewController : public CurViewController, public PassValueDelegate {

@@ -43,9 +43,7 @@ void SiteSearchViewController::doBegin(plat::Control&) {
     if (pickerToggle()) areaEdit_->resignFirstResponder();
 }
 
-void SiteSearchViewController::passValue(const std::string& value) {
-    areaEdit_->setText(value);
-}
+void SiteSearchViewController::passValue(const std::string& value) { areaEdit_->setText(value); }
 
 void SiteSearchViewController::onClick(plat::Control&) {
     std::string area = areaEdit_->text();
@@ -108,7 +106,6 @@ void SiteSearchViewController::didSelectRowAtIndexPath(plat::TableView& tableVie
 }
 
 void SiteSearchViewController::areaClick(plat::Control&) {
-    locateMe_.start(view()->bounds().size, [this](const LocateMe::Address& address) {
-        areaEdit_->setText(address.areaText());
-    });
+    locateMe_.start(view()->bounds().size,
+                    [this](const LocateMe::Address& address) { areaEdit_->setText(address.areaText()); });
 }

@@ -11,8 +11,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "service/SiteQueryReq.h"
-#include "shell/LocateMe.h"
 #include "shell/CurViewController.h"
+#include "shell/LocateMe.h"
 #include "shell/PassValueDelegate.h"
 #include "shell/ReplyJson.h"
 

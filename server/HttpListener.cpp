@@ -24,11 +24,16 @@ constexpr std::size_t kReadChunk = 16 * 1024;
 
 const char* reason(int status) {
     switch (status) {
-        case 408: return "Request Timeout";
-        case 413: return "Payload Too Large";
-        case 414: return "URI Too Long";
-        case 431: return "Request Header Fields Too Large";
-        default: return "Bad Request";
+        case 408:
+            return "Request Timeout";
+        case 413:
+            return "Payload Too Large";
+        case 414:
+            return "URI Too Long";
+        case 431:
+            return "Request Header Fields Too Large";
+        default:
+            return "Bad Request";
     }
 }
 
@@ -49,7 +54,9 @@ struct HttpListener::Connection {
 };
 
 HttpListener::HttpListener(Settings settings, Serve serve, Refused refused)
-    : settings_(settings), serve_(std::move(serve)), refused_(std::move(refused)),
+    : settings_(settings),
+      serve_(std::move(serve)),
+      refused_(std::move(refused)),
       wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 HttpListener::~HttpListener() {
@@ -86,9 +93,7 @@ int HttpListener::bind(const std::string& host, int port) {
 
 void HttpListener::stop() {
     stopping_ = true;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-    }
+    { std::lock_guard<std::mutex> lock(mutex_); }
     jobReady_.notify_all();
     wake();
 }
@@ -172,7 +177,8 @@ void HttpListener::acceptAll(Clock::time_point now) {
     while (true) {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) acceptPaused_ = true;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                acceptPaused_ = true;
             return;
         }
         const int yes = 1;

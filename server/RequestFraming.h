@@ -42,12 +42,12 @@ class RequestFraming {
 
     RequestLimits limits_;
     Stage stage_ = Stage::RequestLine;
-    std::size_t pos_ = 0;           // bytes taken so far
-    std::size_t searched_ = 0;      // where the search for the current line's end goes on
-    std::size_t headerBytes_ = 0;   // request line, headers and trailers so far
-    std::size_t bodyStart_ = 0;     // where a chunked body begins
-    std::size_t bodyBytes_ = 0;     // body bytes so far (chunk data only)
-    std::uint64_t remaining_ = 0;   // of the body or of the current chunk
+    std::size_t pos_ = 0;          // bytes taken so far
+    std::size_t searched_ = 0;     // where the search for the current line's end goes on
+    std::size_t headerBytes_ = 0;  // request line, headers and trailers so far
+    std::size_t bodyStart_ = 0;    // where a chunked body begins
+    std::size_t bodyBytes_ = 0;    // body bytes so far (chunk data only)
+    std::uint64_t remaining_ = 0;  // of the body or of the current chunk
     std::uint64_t contentLength_ = 0;
     bool hasContentLength_ = false;
     bool chunked_ = false;

@@ -5,7 +5,9 @@ kxDB::Rows AreaTable::provinces(std::int64_t tag) {
 }
 
 kxDB::Rows AreaTable::cities(std::int64_t provinceId) {
-    return kxDB::mkxDb().getdata("select * from citys where province_id=?", {provinceId}).value_or(kxDB::Rows{});
+    return kxDB::mkxDb()
+        .getdata("select * from citys where province_id=?", {provinceId})
+        .value_or(kxDB::Rows{});
 }
 
 kxDB::Rows AreaTable::counties(const std::string& cityName) {

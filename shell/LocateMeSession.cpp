@@ -20,7 +20,7 @@ std::shared_ptr<LocateMeSession> LocateMeSession::start(plat::Size mapSize, Hand
 }
 
 void LocateMeSession::didUpdateUserLocation(plat::MapView&, const plat::UserLocation& userLocation,
-                                     bool updatingLocation) {
+                                            bool updatingLocation) {
     const plat::Coordinate at = userLocation.coordinate();
     if (!updatingLocation || at.latitude == 0 || at.longitude == 0) return;
     regRequest_.location = at;
@@ -30,7 +30,7 @@ void LocateMeSession::didUpdateUserLocation(plat::MapView&, const plat::UserLoca
 }
 
 void LocateMeSession::onReGeocodeSearchDone(plat::SearchClient&, const plat::ReGeocodeRequest&,
-                                     const std::optional<plat::ReGeocode>& address) {
+                                            const std::optional<plat::ReGeocode>& address) {
     if (!address || !handler_) return;
     const plat::AddressComponent& part = address->addressComponent;
     handler_({part.province, part.city, part.district, part.streetNumber.street, address->formattedAddress});

@@ -13,6 +13,7 @@ class TableCell {
     template <class Cell>
     static std::shared_ptr<Cell> dequeue(plat::TableView& tableView) {
         tableView.registerNib(Cell::kIdentifier, Cell::kIdentifier);
-        return std::dynamic_pointer_cast<Cell>(tableView.dequeueReusableCellWithIdentifier(Cell::kIdentifier));
+        return std::dynamic_pointer_cast<Cell>(
+            tableView.dequeueReusableCellWithIdentifier(Cell::kIdentifier));
     }
 };

@@ -83,7 +83,8 @@ void addAppCommands(plat::AutomationDriver& driver) {
         if (!request.contains("path") || !request["path"].is_string())
             return plat::AutomationResult::failure("screenshot needs \"path\": where to write the PNG");
         const double scale = request.value("scale", 2.0);
-        if (!(scale > 0 && scale <= 4)) return plat::AutomationResult::failure("scale must be above 0 and at most 4");
+        if (!(scale > 0 && scale <= 4))
+            return plat::AutomationResult::failure("scale must be above 0 and at most 4");
         plat::Window* window = d.harness()->window();
         plat::Renderer renderer;
         if (window == nullptr || !renderer.renderToPng(*window, request["path"].get<std::string>(), scale))

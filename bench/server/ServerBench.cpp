@@ -152,7 +152,8 @@ class ServerProcess {
   public:
     ServerProcess() {
         const std::string exe = std::string(QELK_BIN_DIR) + "/courier-server";
-        std::vector<std::string> args = {exe, "--port", "0", "--app-code", kAppCode, "--digest-secret", kSecret};
+        std::vector<std::string> args = {exe,      "--port",          "0",    "--app-code",
+                                         kAppCode, "--digest-secret", kSecret};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -258,7 +259,8 @@ void BM_TrackBeside64SlowClients(benchmark::State& state) {
         client.set_read_timeout(std::chrono::seconds(30));
         const auto start = std::chrono::steady_clock::now();
         auto res = client.Post(target.c_str(), "", "");
-        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        millis.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (!res || res->body.find("\"code\":\"1000\"") == std::string::npos) {
             state.SkipWithError("request failed");
             break;
@@ -280,7 +282,8 @@ void sendOversized(benchmark::State& state, const std::string& request, bool chu
         ServerProcess server;
         const double before = server.peakMegabytes();
         const int fd = connectTo(server.port());
-        std::string piece = chunked ? "100000\r\n" + std::string(kMegabyte, 'b') + "\r\n" : std::string(kMegabyte, 'a');
+        std::string piece =
+            chunked ? "100000\r\n" + std::string(kMegabyte, 'b') + "\r\n" : std::string(kMegabyte, 'a');
         bool open = send(fd, request.data(), request.size(), MSG_NOSIGNAL) > 0;
         for (int i = 0; i < megabytes && open; ++i) {
             open = send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(piece.size());

@@ -15,7 +15,7 @@ struct AlertRequest {
 };
 
 class AlertSink {
-public:
+  public:
     using Presenter = std::function<void(const AlertRequest&)>;
 
     static void show(AlertRequest request);

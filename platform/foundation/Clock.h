@@ -8,7 +8,7 @@
 namespace plat {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double now() const = 0;
 
@@ -20,18 +20,18 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     double now() const override;
 };
 
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(double start = 1'765'000'000.0) : now_(start) {}
     double now() const override { return now_; }
     void set(double seconds) { now_ = seconds; }
     void advance(double seconds) { now_ += seconds; }
 
-private:
+  private:
     double now_;
 };
 

@@ -9,7 +9,7 @@
 namespace plat {
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view)>;
 
     static void line(std::string_view text);

@@ -1,11 +1,12 @@
 #include "platform/foundation/Paths.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "BuildSettings.h"
 

@@ -8,7 +8,7 @@
 namespace plat {
 
 class Paths {
-public:
+  public:
     // $XDG_DATA_HOME/<app> (default ~/.local/share/<app>); created on first use, for the user alone.
     static std::filesystem::path documents();
     // $XDG_CONFIG_HOME/<app> (default ~/.config/<app>); created on first use, for the user alone.

@@ -27,7 +27,7 @@ namespace plat {
 using TimerId = std::uint64_t;
 
 class RunLoop {
-public:
+  public:
     static RunLoop& main();
 
     // Work to run on the loop's thread at its next drain.
@@ -68,7 +68,7 @@ public:
 
     ~RunLoop();
 
-private:
+  private:
     RunLoop();
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -77,7 +77,7 @@ private:
 // A run-loop timer object: scheduled on the main loop, fires its action with itself as argument,
 // carries a user-info value, can be invalidated and have its fire date moved.
 class Timer : public std::enable_shared_from_this<Timer> {
-public:
+  public:
     using Action = std::function<void(Timer&)>;
 
     static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Action action,
@@ -91,7 +91,7 @@ public:
 
     ~Timer();
 
-private:
+  private:
     Timer(double interval, bool repeats, Action action, std::shared_ptr<void> userInfo);
     void fire();
     double interval_;

@@ -3,13 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "account/ComplainViewController.h"
-#include "shell/LoginState.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "shell/ChooseAreaViewController.h"
 #include "shell/KeyboardLift.h"
 #include "shell/LocateMe.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 #include "tests/support/ScopedHooks.h"
 

@@ -53,7 +53,9 @@ class LoginTarget : public ScreenTarget<LoginViewController> {
         require(alerts.size() == 1, "a refused login showed " + shown(alerts));
         const std::string message = reply.textOr("message");
         const std::string expected = message.empty() ? "登录失败，请稍后再试！" : message;
-        if (!accepted) require(alerts[0] == expected, "a refused login showed " + shown(alerts) + ", not [" + expected + "]");
+        if (!accepted)
+            require(alerts[0] == expected,
+                    "a refused login showed " + shown(alerts) + ", not [" + expected + "]");
     }
 };
 
@@ -80,8 +82,7 @@ class RegisterTarget : public ScreenTarget<RegisterViewController> {
         }
         require(!pushed, "a failed registration opened another screen");
         if (alerts[0] == "该用户已经存在!") {
-            require(reply.text("code").has_value(),
-                    "a reply without a code was read as an existing account");
+            require(reply.text("code").has_value(), "a reply without a code was read as an existing account");
             return;
         }
         onlyAlert(alerts, "注册失败！");
@@ -112,8 +113,7 @@ class ForgetTarget : public ScreenTarget<ForgetViewController> {
             }
         } else if (!alerts.empty() && alerts[0] == "该号码未注册，请先注册！") {
             require(alerts.size() == 1, "the account query showed " + shown(alerts));
-            require(reply.text("code").has_value(),
-                    "a reply without a code was read as no account");
+            require(reply.text("code").has_value(), "a reply without a code was read as no account");
         } else {
             onlyAlert(alerts, "获取验证码失败，请重新获取！");
         }
@@ -149,7 +149,8 @@ class ResetTarget : public ScreenTarget<ResetPasswordViewController> {
         const std::string password = LoginState::password();
         if (!password.empty() || pushed) {
             require(accepted, "a reset took hold for a reply that does not accept it");
-            require(password == kPassword && pushed, "an accepted reset did not store the password and go on");
+            require(password == kPassword && pushed,
+                    "an accepted reset did not store the password and go on");
             onlyAlert(alerts, "密码重置成功,跳转到登录页面...");
             plat::CredentialStore::shared().remove(LoginState::kPasswordItem);
             return;
@@ -177,7 +178,8 @@ class NameTarget : public ScreenTarget<NameViewController> {
         require(alerts.size() == 1, "a name change showed " + shown(alerts));
         const std::string stored = LoginState::read(LoginState::kUserName);
         if (!stored.empty()) {
-            require(reply.textOr("message") == "成功", "a name was stored for a reply that does not accept it");
+            require(reply.textOr("message") == "成功",
+                    "a name was stored for a reply that does not accept it");
             require(stored == "李雷", "the stored name is not the typed one");
             LoginState::update(LoginState::kUserName, "");
             return;

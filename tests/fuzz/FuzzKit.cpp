@@ -1,7 +1,8 @@
 #include "tests/fuzz/FuzzKit.h"
-#include "tests/fuzz/ScreenTarget.h"
 
 #include <sqlite3.h>
+
+#include "tests/fuzz/ScreenTarget.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
 #endif
@@ -145,8 +146,8 @@ World::World() {
     plat::Paths::setConfig(replyDir_ / "config");
     replyFile_ = replyDir_ / "qelk-server" / "api" / "customerAppApi.do";
     setReply("");
-    ServiceSettings::set({"file://" + replyDir_.string(), build_settings::kAppCode,
-                          build_settings::kDigestSecret});
+    ServiceSettings::set(
+        {"file://" + replyDir_.string(), build_settings::kAppCode, build_settings::kDigestSecret});
     plat::Reachability::setOverride(plat::Reachability::Override::Reachable);
     logOut();
 }
@@ -167,8 +168,8 @@ void World::setReply(const std::string& reply) {
     }
     std::size_t written = 0;
     while (written < reply.size()) {
-        const ssize_t n = ::pwrite(replyFd_, reply.data() + written, reply.size() - written,
-                                   static_cast<off_t>(written));
+        const ssize_t n =
+            ::pwrite(replyFd_, reply.data() + written, reply.size() - written, static_cast<off_t>(written));
         require(n > 0, "the reply file could not be written");
         written += static_cast<std::size_t>(n);
     }
@@ -239,7 +240,8 @@ std::vector<std::map<std::string, std::string>> World::rows(const std::string& s
         for (int column = 0; column < sqlite3_column_count(statement); ++column) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
             line[sqlite3_column_name(statement, column)] =
-                text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : "";
+                text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                     : "";
         }
         out.push_back(std::move(line));
     }

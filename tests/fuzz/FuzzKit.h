@@ -9,17 +9,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 struct sqlite3;
 
+#include "platform/headless/Harness.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/headless/Harness.h"
 
 namespace fuzz {
 

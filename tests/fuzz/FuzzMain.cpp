@@ -13,6 +13,9 @@
 // its share of the runs; the runs add up. A process that stops names its seed and saves its input as
 // fuzz-failure-<seed>.bin.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,9 +26,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/fuzz/Mutator.h"
@@ -50,10 +50,11 @@ std::vector<std::string> readCorpus(const std::filesystem::path& folder) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: reply_fuzz <target> --corpus <folder> [--seconds S] [--runs N] [--seed N] [--jobs K]\n"
-                 "       reply_fuzz <target> --replay <file>...\n"
-                 "       reply_fuzz --list\n");
+    std::fprintf(
+        stderr,
+        "usage: reply_fuzz <target> --corpus <folder> [--seconds S] [--runs N] [--seed N] [--jobs K]\n"
+        "       reply_fuzz <target> --replay <file>...\n"
+        "       reply_fuzz --list\n");
     return 2;
 }
 
@@ -80,7 +81,8 @@ Outcome fuzzFor(const std::string& name, const fuzz::Factory& factory, const std
     std::unique_ptr<fuzz::Target> target = factory();
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto deadline =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     unsigned long long done = 0;
     for (const std::string& entry : corpus) {
         fuzz::setCurrentInput(&entry);
@@ -105,8 +107,8 @@ Outcome fuzzFor(const std::string& name, const fuzz::Factory& factory, const std
 // K processes, one seed each; their runs add up. Returns the exit status of the whole.
 int fuzzInJobs(const std::string& name, const fuzz::Factory& factory, const std::vector<std::string>& corpus,
                unsigned long long seed, unsigned long long runs, double seconds, unsigned long long jobs) {
-    std::printf("%s: %llu jobs, seeds %llu..%llu, %zu corpus entries, budget %gs / %llu runs in all\n", name.c_str(),
-                jobs, seed, seed + jobs - 1, corpus.size(), seconds, runs);
+    std::printf("%s: %llu jobs, seeds %llu..%llu, %zu corpus entries, budget %gs / %llu runs in all\n",
+                name.c_str(), jobs, seed, seed + jobs - 1, corpus.size(), seconds, runs);
     std::fflush(stdout);
     struct Job {
         pid_t pid;
@@ -148,16 +150,19 @@ int fuzzInJobs(const std::string& name, const fuzz::Factory& factory, const std:
         std::string report;
         char buffer[128];
         ssize_t n = 0;
-        while ((n = ::read(job.results, buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
+        while ((n = ::read(job.results, buffer, sizeof buffer)) > 0)
+            report.append(buffer, static_cast<std::size_t>(n));
         ::close(job.results);
         int status = 0;
         ::waitpid(job.pid, &status, 0);
         const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !report.empty();
         if (!clean) {
             ++failed;
-            std::printf("%s: job with seed %llu stopped (%s %d); replay: reply_fuzz %s --replay fuzz-failure-%llu.bin\n",
-                        name.c_str(), job.seed, WIFSIGNALED(status) ? "signal" : "exit status",
-                        WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status), name.c_str(), job.seed);
+            std::printf(
+                "%s: job with seed %llu stopped (%s %d); replay: reply_fuzz %s --replay "
+                "fuzz-failure-%llu.bin\n",
+                name.c_str(), job.seed, WIFSIGNALED(status) ? "signal" : "exit status",
+                WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status), name.c_str(), job.seed);
             continue;
         }
         unsigned long long jobRuns = 0;
@@ -166,8 +171,8 @@ int fuzzInJobs(const std::string& name, const fuzz::Factory& factory, const std:
         total += jobRuns;
         longest = std::max(longest, jobSeconds);
     }
-    std::printf("%s: %llu runs in %.1fs over %llu jobs (%.0f/s), seeds %llu..%llu, %s\n", name.c_str(), total, longest,
-                jobs, total / std::max(longest, 1e-9), seed, seed + jobs - 1,
+    std::printf("%s: %llu runs in %.1fs over %llu jobs (%.0f/s), seeds %llu..%llu, %s\n", name.c_str(), total,
+                longest, jobs, total / std::max(longest, 1e-9), seed, seed + jobs - 1,
                 failed == 0 ? "no invariant broken" : (std::to_string(failed) + " jobs stopped").c_str());
     return failed == 0 ? 0 : 1;
 }
@@ -240,15 +245,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no corpus in %s\n", name.c_str(), corpusDir.c_str());
         return 2;
     }
-    if (!seeded) seed = static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count());
+    if (!seeded)
+        seed = static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count());
     if (seconds <= 0 && runs == 0) seconds = 10;
     if (jobs <= 1) {
-        std::printf("%s: seed %llu, %zu corpus entries, budget %gs / %llu runs (replay: QELK_FUZZ_SEED=%llu)\n",
-                    name.c_str(), seed, corpus.size(), seconds, runs, seed);
+        std::printf(
+            "%s: seed %llu, %zu corpus entries, budget %gs / %llu runs (replay: QELK_FUZZ_SEED=%llu)\n",
+            name.c_str(), seed, corpus.size(), seconds, runs, seed);
         std::fflush(stdout);
         const Outcome outcome = fuzzFor(name, found->second, corpus, seed, runs, seconds);
-        std::printf("%s: %llu runs in %.1fs (%.0f/s), seed %llu, no invariant broken\n", name.c_str(), outcome.runs,
-                    outcome.seconds, outcome.runs / std::max(outcome.seconds, 1e-9), seed);
+        std::printf("%s: %llu runs in %.1fs (%.0f/s), seed %llu, no invariant broken\n", name.c_str(),
+                    outcome.runs, outcome.seconds, outcome.runs / std::max(outcome.seconds, 1e-9), seed);
         return 0;
     }
     return fuzzInJobs(name, found->second, corpus, seed, runs, seconds, jobs);

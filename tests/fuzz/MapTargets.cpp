@@ -66,7 +66,8 @@ class NearbyTarget : public Target {
         const auto text = fetched(input);
         const Reply reply(text.value_or(""));
 
-        const std::vector<plat::Place> places = text ? plat::SearchClient::readPlaces(*text) : std::vector<plat::Place>();
+        const std::vector<plat::Place> places =
+            text ? plat::SearchClient::readPlaces(*text) : std::vector<plat::Place>();
         const auto expected = placesOf(reply);
         require(places.size() == expected.size(), "read " + std::to_string(places.size()) + " places for " +
                                                       std::to_string(expected.size()) + " place objects");
@@ -87,10 +88,12 @@ class NearbyTarget : public Target {
 
         const auto address = text ? plat::SearchClient::readReGeocode(*text) : std::nullopt;
         const Reply::Json* expectedAddress = addressOf(reply);
-        require(address.has_value() == (expectedAddress != nullptr), "an address was read from an answer without one");
+        require(address.has_value() == (expectedAddress != nullptr),
+                "an address was read from an answer without one");
         const std::string before = screen_->address()->text();
         screen_->onReGeocodeSearchDone(client_, plat::ReGeocodeRequest(), address);
-        const std::string expectedText = expectedAddress ? Reply::textOf(*expectedAddress, "formatted").value_or("") : before;
+        const std::string expectedText =
+            expectedAddress ? Reply::textOf(*expectedAddress, "formatted").value_or("") : before;
         require(screen_->address()->text() == expectedText, "the address label is not the answer's address");
         world_.takeAlerts();
     }
@@ -106,7 +109,8 @@ class NearbyTarget : public Target {
 class LocateTarget : public Target {
   public:
     LocateTarget() : client_("fuzzkey", nullptr) {
-        session_ = LocateMeSession::start({320, 480}, [this](const LocateMeSession::Result& address) { found_ = address; });
+        session_ = LocateMeSession::start(
+            {320, 480}, [this](const LocateMeSession::Result& address) { found_ = address; });
     }
 
     void run(const std::string& input) override {
@@ -116,7 +120,8 @@ class LocateTarget : public Target {
         session_->onReGeocodeSearchDone(client_, plat::ReGeocodeRequest(),
                                         text ? plat::SearchClient::readReGeocode(*text) : std::nullopt);
         const Reply::Json* expected = addressOf(reply);
-        require(found_.has_value() == (expected != nullptr), "the form was handed an address the answer does not hold");
+        require(found_.has_value() == (expected != nullptr),
+                "the form was handed an address the answer does not hold");
         if (!found_) return;
         require(found_->areaText() == Reply::textOf(*expected, "province").value_or("") + " " +
                                           Reply::textOf(*expected, "city").value_or("") + " " +

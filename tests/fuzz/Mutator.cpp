@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Json.h"
@@ -22,43 +21,84 @@ constexpr std::size_t kModerateNesting = 2'000;
 constexpr std::size_t kExtremeNesting = 300'000;
 
 constexpr std::array<const char*, 40> kKeys = {
-    "code",     "message",  "data",     "customer", "userName",  "mobile",    "email",      "status",
-    "address",  "places",   "lat",      "lng",      "name",      "formatted", "province",   "city",
-    "district", "street",   "number",   "orderno",  "addressBook", "linkMan", "tel",        "county",
-    "flag",     "id",       "addressType", "siteName", "desc",  "time",      "datetime",   "version",
-    "resultCount", "results", "password", "regTime", "siteNo",  "duration",  "",           "code "};
+    "code",        "message", "data",        "customer", "userName",    "mobile",    "email",    "status",
+    "address",     "places",  "lat",         "lng",      "name",        "formatted", "province", "city",
+    "district",    "street",  "number",      "orderno",  "addressBook", "linkMan",   "tel",      "county",
+    "flag",        "id",      "addressType", "siteName", "desc",        "time",      "datetime", "version",
+    "resultCount", "results", "password",    "regTime",  "siteNo",      "duration",  "",         "code "};
 
 // Texts the screens and readers compare with, and their near misses.
 constexpr std::array<const char*, 22> kTexts = {
-    "1000", "8004", "8005", "0", "成功", "成功 ", "", "ok", "[]", "1000.0", "1.0.4", "9.9.9",
-    "已接单", "配送中", "已签收", "寄件人", "13800138000", "广东省 深圳市 南山区", "\u0000", "null", "{}",
-    "\\u0000"};
+    "1000",   "8004",  "8005",  "0",      "成功",   "成功 ",  "",       "ok",          "[]",
+    "1000.0", "1.0.4", "9.9.9", "已接单", "配送中", "已签收", "寄件人", "13800138000", "广东省 深圳市 南山区",
+    "\u0000", "null",  "{}",    "\\u0000"};
 
 // Tokens inserted as raw text: JSON pieces, numbers past every range, broken escapes.
-constexpr std::array<const char*, 30> kTokens = {
-    "null", "true", "false", "{}", "[]", "\"\"", ",", ":", "\"1000\"", "1000", "\"成功\"",
-    "1e400", "-1e400", "1E-400", "123456789012345678901234567890", "-9223372036854775809",
-    "18446744073709551616", "-0", "0.1e1", "\"\\ud800\"", "\"\\u0000\"", "\"\\", "\xff", "\xc3",
-    "\xe6\x88", "\"code\":\"1000\"", "\"message\":\"成功\"", "\"data\":", "[{", "}]"};
+constexpr std::array<const char*, 30> kTokens = {"null",
+                                                 "true",
+                                                 "false",
+                                                 "{}",
+                                                 "[]",
+                                                 "\"\"",
+                                                 ",",
+                                                 ":",
+                                                 "\"1000\"",
+                                                 "1000",
+                                                 "\"成功\"",
+                                                 "1e400",
+                                                 "-1e400",
+                                                 "1E-400",
+                                                 "123456789012345678901234567890",
+                                                 "-9223372036854775809",
+                                                 "18446744073709551616",
+                                                 "-0",
+                                                 "0.1e1",
+                                                 "\"\\ud800\"",
+                                                 "\"\\u0000\"",
+                                                 "\"\\",
+                                                 "\xff",
+                                                 "\xc3",
+                                                 "\xe6\x88",
+                                                 "\"code\":\"1000\"",
+                                                 "\"message\":\"成功\"",
+                                                 "\"data\":",
+                                                 "[{",
+                                                 "}]"};
 
 Json valueOfAnotherKind(std::mt19937_64& random, const Json& old) {
     switch (random() % 16) {
-        case 0: return nullptr;
-        case 1: return true;
-        case 2: return false;
-        case 3: return 1000;
-        case 4: return -1;
-        case 5: return 2.5;
-        case 6: return std::numeric_limits<std::uint64_t>::max();
-        case 7: return std::numeric_limits<std::int64_t>::min();
-        case 8: return 1.7976931348623157e308;
-        case 9: return -4.9e-324;
-        case 10: return Json::array();
-        case 11: return Json::object();
-        case 12: return Json::array({old});
-        case 13: return Json{{"data", old}};
-        case 14: return old.dump();
-        default: return kTexts[random() % kTexts.size()];
+        case 0:
+            return nullptr;
+        case 1:
+            return true;
+        case 2:
+            return false;
+        case 3:
+            return 1000;
+        case 4:
+            return -1;
+        case 5:
+            return 2.5;
+        case 6:
+            return std::numeric_limits<std::uint64_t>::max();
+        case 7:
+            return std::numeric_limits<std::int64_t>::min();
+        case 8:
+            return 1.7976931348623157e308;
+        case 9:
+            return -4.9e-324;
+        case 10:
+            return Json::array();
+        case 11:
+            return Json::object();
+        case 12:
+            return Json::array({old});
+        case 13:
+            return Json{{"data", old}};
+        case 14:
+            return old.dump();
+        default:
+            return kTexts[random() % kTexts.size()];
     }
 }
 
@@ -71,7 +111,8 @@ void collect(Json& node, std::vector<Json*>& nodes) {
 
 }  // namespace
 
-Mutator::Mutator(std::uint64_t seed, const std::vector<std::string>& corpus) : random_(seed), corpus_(corpus) {}
+Mutator::Mutator(std::uint64_t seed, const std::vector<std::string>& corpus)
+    : random_(seed), corpus_(corpus) {}
 
 std::size_t Mutator::below(std::size_t bound) { return bound == 0 ? 0 : random_() % bound; }
 
@@ -84,13 +125,27 @@ std::string Mutator::next() {
 
 void Mutator::mutate(std::string& text) {
     switch (below(12)) {
-        case 0: flipBit(text); break;
-        case 1: setByte(text); break;
-        case 2: insertBytes(text); break;
-        case 3: insertToken(text); break;
-        case 4: eraseRange(text); break;
-        case 5: copyRange(text); break;
-        case 6: splice(text); break;
+        case 0:
+            flipBit(text);
+            break;
+        case 1:
+            setByte(text);
+            break;
+        case 2:
+            insertBytes(text);
+            break;
+        case 3:
+            insertToken(text);
+            break;
+        case 4:
+            eraseRange(text);
+            break;
+        case 5:
+            copyRange(text);
+            break;
+        case 6:
+            splice(text);
+            break;
         case 7:
             if (chance(4)) {
                 nestDeep(text);
@@ -148,8 +203,8 @@ void Mutator::splice(std::string& text) {
 }
 
 void Mutator::nestDeep(std::string& text) {
-    const std::size_t levels = chance(256) ? kExtremeNesting / 2 + below(kExtremeNesting / 2)
-                                          : 1 + below(kModerateNesting);
+    const std::size_t levels =
+        chance(256) ? kExtremeNesting / 2 + below(kExtremeNesting / 2) : 1 + below(kModerateNesting);
     const bool objects = chance(2);
     std::string open;
     std::string close;
@@ -191,7 +246,8 @@ bool Mutator::mutateJson(std::string& text) {
             break;
         case 2:  // a member the screens read, with a value they compare with (or of another kind)
             if (node.is_object()) {
-                Json value = chance(2) ? Json(kTexts[below(kTexts.size())]) : valueOfAnotherKind(random_, node);
+                Json value =
+                    chance(2) ? Json(kTexts[below(kTexts.size())]) : valueOfAnotherKind(random_, node);
                 node[kKeys[below(kKeys.size())]] = std::move(value);
             } else {
                 node = Json{{kKeys[below(kKeys.size())], kTexts[below(kTexts.size())]}};

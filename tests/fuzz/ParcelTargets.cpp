@@ -32,7 +32,9 @@ std::size_t objectRows(const Reply& reply) {
     return count;
 }
 
-std::string field(const Reply::Json& row, const std::string& key) { return Reply::textOf(row, key).value_or(""); }
+std::string field(const Reply::Json& row, const std::string& key) {
+    return Reply::textOf(row, key).value_or("");
+}
 
 // The address objects of a reply's "data" in the order the local book keeps them (the last first).
 // The book keys its rows by the server's id: a row without one is no address.
@@ -55,8 +57,9 @@ std::vector<const Reply::Json*> bookOf(const Reply& reply) {
 
 // The local rows are the reply's book, row for row.
 void requireBook(const Rows& stored, const std::vector<const Reply::Json*>& book, const std::string& when) {
-    require(stored.size() == book.size(), when + ": stored " + std::to_string(stored.size()) + " addresses for " +
-                                              std::to_string(book.size()) + " keyed address objects in the reply");
+    require(stored.size() == book.size(), when + ": stored " + std::to_string(stored.size()) +
+                                              " addresses for " + std::to_string(book.size()) +
+                                              " keyed address objects in the reply");
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const Reply::Json& row = *book[i];
         require(stored[i].at("linkMan") == field(row, "linkMan") && stored[i].at("num") == field(row, "id") &&
@@ -125,7 +128,8 @@ class AddAddressTarget : public ScreenTarget<ReloadableAddAddress> {
         const bool accepted = reply.textOr("message") == "成功";
         const auto alerts = world_.takeAlerts();
         const Rows after = world_.rows(kBookQuery);
-        const bool kept = std::any_of(after.begin(), after.end(), [](const auto& row) { return row.at("linkMan") == "王五"; });
+        const bool kept = std::any_of(after.begin(), after.end(),
+                                      [](const auto& row) { return row.at("linkMan") == "王五"; });
         if (accepted) {
             onlyAlert(alerts, "地址添加成功!");
             require(after.size() == book_.size() + 1 && kept && after.back().at("flag") == "1" &&
@@ -188,12 +192,15 @@ class SiteSearchTarget : public ScreenTarget<SiteSearchViewController> {
         const long rows = rowsShown();
         if (reply.textOr("code") != "1000") {
             require(rows == before, "a failed search changed the list");
-            require(alerts.size() == 1 && alerts[0] == "暂无数据！", "a failed search showed " + shown(alerts));
+            require(alerts.size() == 1 && alerts[0] == "暂无数据！",
+                    "a failed search showed " + shown(alerts));
             return;
         }
         require(rows == static_cast<long>(objectRows(reply)),
-                "listed " + std::to_string(rows) + " sites for " + std::to_string(objectRows(reply)) + " site objects");
-        require(alerts.size() == (rows == 0 ? 1u : 0u), "a search of " + std::to_string(rows) + " sites showed " + shown(alerts));
+                "listed " + std::to_string(rows) + " sites for " + std::to_string(objectRows(reply)) +
+                    " site objects");
+        require(alerts.size() == (rows == 0 ? 1u : 0u),
+                "a search of " + std::to_string(rows) + " sites showed " + shown(alerts));
     }
 };
 
@@ -208,7 +215,8 @@ class TraceTarget : public ScreenTarget<BillDetailViewController> {
         screen_->mcallback(World::delivered(input));
         const long rows = rowsShown();
         require(rows == static_cast<long>(objectRows(reply)),
-                "listed " + std::to_string(rows) + " events for " + std::to_string(objectRows(reply)) + " event objects");
+                "listed " + std::to_string(rows) + " events for " + std::to_string(objectRows(reply)) +
+                    " event objects");
         const auto alerts = world_.takeAlerts();
         require(alerts.empty(), "the trace showed " + shown(alerts));
     }
@@ -241,7 +249,8 @@ class AgingTarget : public ScreenTarget<ExpressAgingViewController> {
             require(alerts.empty(), "an answer showed " + shown(alerts));
         } else {
             require(screen_->result()->text() == before, "a failed query changed the answer");
-            require(alerts.size() == 1 && alerts[0] == "暂无数据！", "a failed query showed " + shown(alerts));
+            require(alerts.size() == 1 && alerts[0] == "暂无数据！",
+                    "a failed query showed " + shown(alerts));
         }
     }
 };
@@ -272,8 +281,9 @@ class SendTarget : public ScreenTarget<SentViewController> {
         }
         require(accepted, "an order was stored for a reply that does not accept the booking");
         const Rows orders = world_.rows("select * from orderlist where orderno like '%APP_CUS'");
-        require(orders.size() == 1 && orders[0].at("status") == "已接单" && orders[0].at("customer") == kCustomer,
-                "an accepted booking stored another order than the one booked");
+        require(
+            orders.size() == 1 && orders[0].at("status") == "已接单" && orders[0].at("customer") == kCustomer,
+            "an accepted booking stored another order than the one booked");
         world_.exec("delete from orderlist");
     }
 };
@@ -284,9 +294,10 @@ class OrdersTarget : public ScreenTarget<MyOrderViewController> {
   public:
     OrdersTarget() : ScreenTarget(std::make_shared<MyOrderViewController>(), true) {
         const std::string today = plat::DateFormatter("yyyy-MM-dd").format(plat::Clock::seconds());
-        fixture_ = "insert into orderlist (orderno, address, name, tel, detail, customer, status, datetime) values "
-                   "('20251206100000000001APP_CUS', '广东 深圳 南山区', '王五', '13812345678', '科技南路18号', '" +
-                   std::string(kCustomer) + "', '已接单', '" + today + " 10:00:00')";
+        fixture_ =
+            "insert into orderlist (orderno, address, name, tel, detail, customer, status, datetime) values "
+            "('20251206100000000001APP_CUS', '广东 深圳 南山区', '王五', '13812345678', '科技南路18号', '" +
+            std::string(kCustomer) + "', '已接单', '" + today + " 10:00:00')";
         restore();
         world_.setReply("");
         press(&MyOrderViewController::onclick);
@@ -309,8 +320,8 @@ class OrdersTarget : public ScreenTarget<MyOrderViewController> {
         const Rows orders = world_.rows("select * from orderlist");
         require(accepted, "orders were stored for a reply that does not accept the query");
         require(orders.size() <= 1 + objectRows(reply),
-                "stored " + std::to_string(orders.size() - 1) + " orders for " + std::to_string(objectRows(reply)) +
-                    " order objects");
+                "stored " + std::to_string(orders.size() - 1) + " orders for " +
+                    std::to_string(objectRows(reply)) + " order objects");
         restore();
         world_.setReply("");
         press(&MyOrderViewController::onclick);

@@ -6,14 +6,14 @@
 // Each request is signed and sent by the app's own client, as a screen sends it; the map and store
 // answers are fetched over HTTP as they are served, whatever their status.
 
+#include <httplib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <httplib.h>
 
 #include "BuildSettings.h"
 #include "server/CourierServer.h"
@@ -37,7 +37,8 @@ struct Call {
 std::string user(const std::string& opType, const std::string& mobile, const std::string& password,
                  const std::string& userName = "") {
     return R"({"opType":")" + opType + R"(","appUser":{"id":"","customer":")" + mobile + R"(","userName":")" +
-           userName + R"(","mobile":")" + mobile + R"(","email":"","regTime":"","password":")" + password + R"("}})";
+           userName + R"(","mobile":")" + mobile + R"(","email":"","regTime":"","password":")" + password +
+           R"("}})";
 }
 
 std::string complaint(const std::string& type, const std::string& content, const std::string& billcode) {
@@ -49,22 +50,25 @@ std::string complaint(const std::string& type, const std::string& content, const
 
 std::string addressRequest(const std::string& opType, const std::string& id, const std::string& flag,
                            const std::string& customer = "13800138000") {
-    return R"({"customer":")" + customer + R"(","opType":")" + opType + R"(","phoneKey":"1765000000000000",)"
-           R"("addressBooks":[{"id":")" + id + R"(","customer":")" + customer +
+    return R"({"customer":")" + customer + R"(","opType":")" + opType +
+           R"(","phoneKey":"1765000000000000",)"
+           R"("addressBooks":[{"id":")" +
+           id + R"(","customer":")" + customer +
            R"(","linkMan":"王五","province":"广东省","city":"深圳市","county":"南山区","address":"科技南路18号",)"
-           R"("tel":"13812345678","flag":")" + flag + R"(","addressType":"寄件人"}]})";
+           R"("tel":"13812345678","flag":")" +
+           flag + R"(","addressType":"寄件人"}]})";
 }
 
 std::string order(const std::string& orderno, const std::string& linkMan) {
     return R"({"appOrder":{"addressBook":{"id":"","customer":"13800138000","linkMan":")" + linkMan +
            R"(","province":"广东省","city":"深圳市","county":"南山区","address":"科技南路18号","tel":"13812345678",)"
-           R"("flag":"1","addressType":""},"orderno":")" + orderno +
-           R"(","customer":"13800138000","status":"已接单"}})";
+           R"("flag":"1","addressType":""},"orderno":")" +
+           orderno + R"(","customer":"13800138000","status":"已接单"}})";
 }
 
 std::string orderQuery(const std::string& start, const std::string& end, const std::string& orderno) {
-    return R"({"customer":"13800138000","startDate":")" + start + R"(","endDate":")" + end + R"(","orderno":")" +
-           orderno + R"("})";
+    return R"({"customer":"13800138000","startDate":")" + start + R"(","endDate":")" + end +
+           R"(","orderno":")" + orderno + R"("})";
 }
 
 const std::string kKey = std::string("key=") + build_settings::kMapKey;
@@ -93,14 +97,15 @@ const std::vector<std::pair<std::string, std::vector<Call>>> kCalls = {
      {{"AppUser", user("upd", "13800138000", "", "李雷")},
       {"AppUser", user("upd", "13900000000", "", "李雷")}}},
     {"feedback",
-     {{"Complaint", complaint("建议", "希望早上派件", "")},
-      {"Complaint", R"({"customer":"13800138000"})"}}},
+     {{"Complaint", complaint("建议", "希望早上派件", "")}, {"Complaint", R"({"customer":"13800138000"})"}}},
     {"complain",
      {{"Complaint", complaint("投诉", "快递员态度不好", "100000000001")},
       {"Complaint", complaint("投诉", "", "100000000001")}}},
     {"address_list",
-     {{"SenderAddressBook", R"({"customer":"13800138000","opType":"query","phoneKey":"","addressBooks":null})"},
-      {"SenderAddressBook", R"({"customer":"15912345670","opType":"query","phoneKey":"","addressBooks":null})"}}},
+     {{"SenderAddressBook",
+       R"({"customer":"13800138000","opType":"query","phoneKey":"","addressBooks":null})"},
+      {"SenderAddressBook",
+       R"({"customer":"15912345670","opType":"query","phoneKey":"","addressBooks":null})"}}},
     {"address_add",
      {{"SenderAddressBook", addressRequest("upd", "20240101080000000101", "0")},
       {"SenderAddressBook", addressRequest("add", "20251206100000000001", "1")},
@@ -115,18 +120,20 @@ const std::vector<std::pair<std::string, std::vector<Call>>> kCalls = {
       {"Track", R"({"mailNo":"100000000003"})"},
       {"Track", R"({"mailNo":"999999999999"})"}}},
     {"aging",
-     {{"ExpressAgingQuery", R"({"phoneKey":"","senderPorvince":"广东省","senderCity":"深圳市","destinationProvince":"北京市","destinationCity":"北京市"})"},
-      {"ExpressAgingQuery", R"({"phoneKey":"","senderPorvince":"西藏自治区","senderCity":"拉萨市","destinationProvince":"北京市","destinationCity":"北京市"})"}}},
-    {"send",
-     {{"AppOrder", order("20251206100000000123APP_CUS", "王五")},
-      {"AppOrder", order("", "")}}},
+     {{"ExpressAgingQuery",
+       R"({"phoneKey":"","senderPorvince":"广东省","senderCity":"深圳市","destinationProvince":"北京市","destinationCity":"北京市"})"},
+      {"ExpressAgingQuery",
+       R"({"phoneKey":"","senderPorvince":"西藏自治区","senderCity":"拉萨市","destinationProvince":"北京市","destinationCity":"北京市"})"}}},
+    {"send", {{"AppOrder", order("20251206100000000123APP_CUS", "王五")}, {"AppOrder", order("", "")}}},
     {"orders",
      {{"AppOrder", order("20251206100000000124APP_CUS", "赵六")},
       {"AppOrderQuery", orderQuery("2020-01-01", "2030-12-31", "")},
       {"AppOrderQuery", orderQuery("", "", "20251206100000000124APP_CUS")},
       {"AppOrderQuery", orderQuery("2001-01-01", "2001-01-02", "")}}},
     {"nearby_map",
-     {{"", "/map/search?" + kKey + "&lat=22.540500&lng=113.953000&radius=3000&keyword=%E9%B9%AD%E7%A8%8B%E5%BF%AB%E9%80%92&extensions=all"},
+     {{"", "/map/search?" + kKey +
+               "&lat=22.540500&lng=113.953000&radius=3000&keyword=%E9%B9%AD%E7%A8%8B%E5%BF%AB%E9%80%92&"
+               "extensions=all"},
       {"", "/map/search?" + kKey + "&lat=39.908000&lng=116.460000&radius=3000&extensions=all"},
       {"", "/map/search?" + kKey + "&lat=10.000000&lng=10.000000&radius=3000"},
       {"", "/map/regeocode?" + kKey + "&lat=22.540500&lng=113.953000&radius=10000&extensions=all"},
@@ -136,9 +143,7 @@ const std::vector<std::pair<std::string, std::vector<Call>>> kCalls = {
       {"", "/map/regeocode?" + kKey + "&lat=31.239700&lng=121.499800&radius=10000&extensions=all"},
       {"", "/map/regeocode?" + kKey + "&lat=10.000000&lng=10.000000&radius=1000"},
       {"", "/map/regeocode?" + kKey + "&lat=95&lng=113.95"}}},
-    {"store_lookup",
-     {{"", std::string("/lookup?id=") + build_settings::kStoreId},
-      {"", "/lookup?id=1"}}},
+    {"store_lookup", {{"", std::string("/lookup?id=") + build_settings::kStoreId}, {"", "/lookup?id=1"}}},
 };
 
 }  // namespace

@@ -22,7 +22,8 @@ template <class Screen>
 class ScreenTarget : public Target {
   protected:
     // loggedIn: a customer is logged in before the screen loads.
-    explicit ScreenTarget(std::shared_ptr<Screen> screen, bool loggedIn = false) : screen_(std::move(screen)) {
+    explicit ScreenTarget(std::shared_ptr<Screen> screen, bool loggedIn = false)
+        : screen_(std::move(screen)) {
         if (loggedIn) World::logIn(kCustomer);
         stack_ = world_.showInStack(screen_);
     }

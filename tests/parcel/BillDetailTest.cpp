@@ -90,7 +90,8 @@ TEST(Trace, RepliesWithoutEventsShowAnEmptyListQuietly) {
 }
 
 TEST(Trace, OnlyEventsThatAreObjectsAreListed) {
-    TraceScreen trace(R"({"code":"1000","data":[{"desc":"A","time":"t1"},7,"B",null,{"desc":"C","time":"t3"}]})");
+    TraceScreen trace(
+        R"({"code":"1000","data":[{"desc":"A","time":"t1"},7,"B",null,{"desc":"C","time":"t3"}]})");
     ASSERT_EQ(trace.table().numberOfRowsInSection(0), 2);
     EXPECT_EQ(trace.cell(0)->detail()->text(), "C");
     EXPECT_EQ(trace.cell(1)->detail()->text(), "A");

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "parcel/ChooseTimeViewController.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/headless/Harness.h"
+#include "platform/ui/NavigationController.h"
 #include "shell/Cell.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
-
-#include <functional>
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
@@ -14,8 +13,8 @@
 #include "platform/map/LocationSource.h"
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
-#include "shell/LoginState.h"
 #include "shell/LocateMeSession.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 
 namespace {
@@ -120,16 +119,25 @@ TEST(LocateMeOnScreens, AScreenThatLeftTheStackSendsNoMorePositionsToTheMapServi
     } cases[] = {
         // The home tab reads the login state when it comes into view again.
         {"我要寄件",
-         [&](apptest::AppSession& app) { return app.selectTab(1) && app.selectTab(0) && tapRows({{1, 0}})(app); },
+         [&](apptest::AppSession& app) {
+             return app.selectTab(1) && app.selectTab(0) && tapRows({{1, 0}})(app);
+         },
          "addressClick:"},
         {"新增地址",
-         [&](apptest::AppSession& app) { return app.selectTab(1) && tapRows({{0, 1}})(app) && tap("add:")(app); },
+         [&](apptest::AppSession& app) {
+             return app.selectTab(1) && tapRows({{0, 1}})(app) && tap("add:")(app);
+         },
          "chooseArea:"},
         {"修改地址",
-         [&](apptest::AppSession& app) { return app.selectTab(1) && tapRows({{0, 1}, {0, 0}})(app); },
+         [&](apptest::AppSession& app) {
+             return app.selectTab(1) && tapRows({{0, 1}, {0, 0}})(app);
+         },
          "chooseArea:"},
         {"服务网点", tapRows({{3, 0}, {0, 1}}), "areaClick:"},
-        {"我要投诉", [&](apptest::AppSession& app) { return app.selectTab(1) && tapRows({{0, 2}})(app); },
+        {"我要投诉",
+         [&](apptest::AppSession& app) {
+             return app.selectTab(1) && tapRows({{0, 2}})(app);
+         },
          "chooseArea:"},
         {"附近网点", tapRows({{2, 0}}), nullptr},
     };

@@ -13,15 +13,15 @@
 #include "parcel/ChooseTimeViewController.h"
 #include "parcel/MyOrderViewController.h"
 #include "parcel/OrderDetailViewController.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/headless/Harness.h"
+#include "platform/ui/NavigationController.h"
 #include "service/kxDB.h"
 #include "shell/ConViewController.h"
 #include "shell/LoginState.h"
 #include "shell/Navbar.h"
+#include "tests/parcel/StackOnPinnedDay.h"
 #include "tests/support/AppTestKit.h"
 #include "tests/support/ScopedHooks.h"
-#include "tests/parcel/StackOnPinnedDay.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <regex>
 
 #include "BuildSettings.h"
-#include "shell/LoginState.h"
 #include "parcel/MobileNumber.h"
 #include "parcel/SentViewController.h"
 #include "platform/foundation/Clock.h"
@@ -20,6 +19,7 @@
 #include "service/kxDB.h"
 #include "shell/ChooseAreaViewController.h"
 #include "shell/KeyboardLift.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 #include "tests/support/ScopedHooks.h"
 

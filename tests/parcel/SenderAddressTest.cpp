@@ -17,8 +17,8 @@
 #include "service/PubFunction.h"
 #include "service/kxCurl.h"
 #include "service/kxDB.h"
-#include "shell/LoginState.h"
 #include "shell/ChooseAreaViewController.h"
+#include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
 #include "tests/support/ScopedHooks.h"
 

@@ -7,9 +7,9 @@
 #include "parcel/SiteSearchViewController.h"
 #include "platform/ui/TextField.h"
 #include "shell/ChooseAreaViewController.h"
+#include "shell/LocateMe.h"
 #include "shell/SimpleTableViewCell.h"
 #include "shell/SiteDetailTableViewCell.h"
-#include "shell/LocateMe.h"
 #include "tests/support/AppTestKit.h"
 #include "tests/support/ScopedHooks.h"
 

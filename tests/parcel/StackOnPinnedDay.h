@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/NavigationController.h"
 #include "platform/headless/Harness.h"
+#include "platform/ui/NavigationController.h"
 #include "shell/ConViewController.h"
 #include "shell/Navbar.h"
 #include "tests/support/ScopedHooks.h"

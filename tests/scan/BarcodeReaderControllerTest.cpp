@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/Harness.h"
 #include "platform/scan/BarcodeReaderController.h"
 #include "platform/scan/V4l2Source.h"
-#include "platform/headless/Harness.h"
 #include "tests/support/TestImages.h"
 
 using plat::BarcodeReaderController;

@@ -139,7 +139,8 @@ TEST_F(SlowClientTest, OversizedRequestsAreRefusedBeforeTheyAreRead) {
     const std::string lookup = "GET /lookup?id=1 HTTP/1.1\r\n";
     const std::string post = "POST " + target("Track", R"({"mailNo":"100000000003"})") + " HTTP/1.1\r\n";
     std::string manyLines;
-    for (int i = 0; i < 4000; ++i) manyLines += "X-Fill-" + std::to_string(i) + ": " + std::string(100, 'a') + "\r\n";
+    for (int i = 0; i < 4000; ++i)
+        manyLines += "X-Fill-" + std::to_string(i) + ": " + std::string(100, 'a') + "\r\n";
     std::string chunks;
     for (int i = 0; i < 10; ++i) chunks += "2800\r\n" + std::string(0x2800, 'b') + "\r\n";
     struct Case {
@@ -150,9 +151,11 @@ TEST_F(SlowClientTest, OversizedRequestsAreRefusedBeforeTheyAreRead) {
         {"a header line of 4 MB", lookup + "X-Fill: " + std::string(4 << 20, 'a') + "\r\n\r\n", 431},
         {"4000 header lines", lookup + manyLines + "\r\n", 431},
         {"a request line of 4 MB", "GET /lookup?id=" + std::string(4 << 20, '1') + " HTTP/1.1\r\n\r\n", 414},
-        {"a declared body of 100 KB", post + "Content-Length: 102400\r\n\r\n" + std::string(102400, 'b'), 413},
+        {"a declared body of 100 KB", post + "Content-Length: 102400\r\n\r\n" + std::string(102400, 'b'),
+         413},
         {"a chunked body of 100 KB", post + "Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n", 413},
-        {"a chunk size past any limit", post + "Transfer-Encoding: chunked\r\n\r\n1000000000000000a\r\nb\r\n", 413},
+        {"a chunk size past any limit", post + "Transfer-Encoding: chunked\r\n\r\n1000000000000000a\r\nb\r\n",
+         413},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

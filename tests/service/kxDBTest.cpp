@@ -156,8 +156,11 @@ TEST_F(KxDBTest, StatementsThatFailAnswerNoAndLogWhy) {
         std::string why;
     } cases[] = {
         {"insert into nosuchtable values (?)", {std::string("x")}, "SQLite: no such table: nosuchtable"},
-        {"insert into billhistory (billcode values (?)", {std::string("x")}, "SQLite: near \"values\": syntax error"},
-        {"update billhistory set billcode = ?", {std::string("a"), std::string("b")},
+        {"insert into billhistory (billcode values (?)",
+         {std::string("x")},
+         "SQLite: near \"values\": syntax error"},
+        {"update billhistory set billcode = ?",
+         {std::string("a"), std::string("b")},
          "SQLite: column index out of range"},
         {"insert into once values (?)", {std::string("a")}, "SQLite: UNIQUE constraint failed: once.code"},
     };

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Image.h"
 #include "platform/headless/Harness.h"
+#include "platform/ui/Image.h"
 #include "shell/AdScrollView.h"
 #include "shell/ConViewController.h"
 #include "tests/shell/ShellTestSupport.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/foundation/Paths.h"
+#include "platform/headless/Harness.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
-#include "platform/headless/Harness.h"
 #include "shell/AreaCell.h"
 #include "shell/ChooseAreaViewController.h"
 #include "shell/ConViewController.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/headless/Harness.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "platform/headless/Harness.h"
 #include "shell/AreaCell.h"
 #include "shell/Cell.h"
 #include "shell/UIGridView.h"

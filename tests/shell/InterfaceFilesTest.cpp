@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/Harness.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/NibOwner.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/View.h"
-#include "platform/headless/Harness.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace {
@@ -34,7 +34,8 @@ TEST(InterfaceFilesTest, EveryClassThatBindsOutletsGetsThemAllFromItsFile) {
         // A table row is its file's root and owns its own outlets; a screen or a grid cell is the owner
         // of its file.
         const bool isRow = dynamic_cast<plat::TableViewCell*>(object.get()) != nullptr;
-        std::shared_ptr<plat::View> root = isRow ? nib->instantiate(nullptr) : nib->instantiate(owner, object.get());
+        std::shared_ptr<plat::View> root =
+            isRow ? nib->instantiate(nullptr) : nib->instantiate(owner, object.get());
         // The loader refuses a file that leaves an outlet empty, and logs which.
         if (root == nullptr) {
             ADD_FAILURE() << "the file was refused";

@@ -46,7 +46,7 @@ TEST(LaunchOptionsTest, TakesTheLocationOfTheRun) {
     }
     // A fix at latitude or longitude 0 would never be searched.
     const std::vector<std::string> refused[] = {
-        {"--location"}, {"--location", "22.54"}, {"--location", "0,113.9"},
+        {"--location"},           {"--location", "22.54"}, {"--location", "0,113.9"},
         {"--location", "22.5,0"}, {"--location", "91,10"}, {"--location=a,b"},
     };
     for (const auto& arguments : refused) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/Harness.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/headless/Harness.h"
 #include "shell/ConViewController.h"
 #include "shell/CurViewController.h"
 #include "shell/CustomBarButtonItem.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/TableView.h"
 #include "platform/headless/Harness.h"
+#include "platform/ui/TableView.h"
 #include "shell/SimpleTableViewCell.h"
 #include "shell/SiteDetailTableViewCell.h"
 #include "shell/TableCell.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/Harness.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "platform/headless/Harness.h"
 #include "service/ServiceSettings.h"
 #include "service/TrackReq.h"
 #include "service/kxCurl.h"

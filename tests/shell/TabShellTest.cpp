@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/Harness.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
-#include "platform/headless/Harness.h"
 #include "shell/AppDelegate.h"
 #include "shell/VRNTabBar.h"
 #include "shell/VRNTabBarItem.h"

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/AlertSink.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/AlertView.h"
 #include "platform/headless/Harness.h"
+#include "platform/ui/AlertView.h"
 
 using plat::AlertView;
 using plat::headless::AlertRecord;

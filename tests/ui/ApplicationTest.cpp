@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/headless/Harness.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
-#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::Application;

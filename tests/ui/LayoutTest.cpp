@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/headless/Harness.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::Rect;

@@ -2,13 +2,13 @@
 
 #include <fstream>
 
+#include "platform/headless/Harness.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::Color;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/ScrollView.h"
 #include "platform/headless/Harness.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/ui/Journal.h"
 
 using plat::Point;

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "platform/ui/TableView.h"
 #include "platform/headless/Harness.h"
+#include "platform/ui/TableView.h"
 #include "tests/ui/Journal.h"
 
 using plat::IndexPath;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/headless/Harness.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "platform/headless/Harness.h"
 #include "tests/ui/Journal.h"
 
 using plat::TextField;
