@@ -18,13 +18,6 @@ function(qelk_layer_library name)
   set_target_options(${name})
 endfunction()
 
-# Adds a folder's CMakeLists.txt only once someone has written one.
-function(qelk_add_subdirectory_if_present dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
-endfunction()
-
 # A GoogleTest executable from every .cpp of the current folder, linked to the given libraries.
 # Tests find the resource bundle through QELK_BUNDLE_DIR.
 function(qelk_test_suite name)
