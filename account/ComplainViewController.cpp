@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "account/AccountForm.h"
+#include "parcel/AreaText.h"
 #include "parcel/BillHistory.h"
 #include "parcel/MobileNumber.h"
 #include "platform/ui/ClassRegistry.h"
@@ -23,17 +24,6 @@ bool& toggle() {
     return set;
 }
 
-// The text split at each single blank, so two blanks in a row leave an empty part between them.
-std::vector<std::string> splitAtBlanks(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t blank = text.find(' ', start);
-        parts.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
-        if (blank == std::string::npos) return parts;
-        start = blank + 1;
-    }
-}
 }  // namespace
 
 ComplainViewController::ComplainViewController() {
@@ -95,9 +85,9 @@ void ComplainViewController::onclick(plat::Control&) {
     detailString_ = detail_->text();
     complainString_ = complain_->text();
 
-    std::vector<std::string> parts = splitAtBlanks(areaString_);
+    std::vector<std::string> parts = AreaText::parts(areaString_);
     // An area typed by hand without its city and county is as incomplete as an empty one.
-    bool areaIncomplete = areaString_.empty() || parts.size() < 3;
+    bool areaIncomplete = !AreaText::hasParts(areaString_, 3);
     if (linkManString_.empty() || areaIncomplete || detailString_.empty() || complainString_.empty()) {
         showAlert(kAllFieldsNeeded);
         return;
