@@ -127,6 +127,14 @@ bool interactive(const View& v) {
     return v.isVisibleOnScreen();
 }
 
+// Calls `edit` with the view as the text field or text view it is; any other view is not edited.
+template <class Edit>
+bool editText(View& v, Edit edit) {
+    if (auto* field = dynamic_cast<TextField*>(&v)) return edit(*field);
+    if (auto* textView = dynamic_cast<TextView*>(&v)) return edit(*textView);
+    return false;
+}
+
 }  // namespace
 
 Harness::Harness() : Harness(Options{}) {}
@@ -384,22 +392,13 @@ bool Harness::typeInto(const std::string& outlet, const std::string& text) {
     View* v = findOutlet(outlet);
     if (!v || !interactive(*v)) return false;
     auto keep = v->weak_from_this().lock();
-    bool ok = false;
-    if (auto* field = dynamic_cast<TextField*>(v)) {
-        if (!field->isFirstResponder()) field->simulateTap();
+    const bool ok = editText(*v, [&](auto& input) {
+        if (!input.isFirstResponder()) input.simulateTap();
         RunLoop::main().drain();
-        if (field->isFirstResponder()) {
-            ok = true;
-            for (auto& ch : codepoints::characters(text)) field->insertText(ch);
-        }
-    } else if (auto* textView = dynamic_cast<TextView*>(v)) {
-        if (!textView->isFirstResponder()) textView->simulateTap();
-        RunLoop::main().drain();
-        if (textView->isFirstResponder()) {
-            ok = true;
-            for (auto& ch : codepoints::characters(text)) textView->insertText(ch);
-        }
-    }
+        if (!input.isFirstResponder()) return false;
+        for (auto& ch : codepoints::characters(text)) input.insertText(ch);
+        return true;
+    });
     RunLoop::main().drain();
     layout();
     return ok;
@@ -409,14 +408,10 @@ bool Harness::pasteInto(const std::string& outlet, const std::string& text) {
     View* v = findOutlet(outlet);
     if (!v || !interactive(*v)) return false;
     auto keep = v->weak_from_this().lock();
-    bool ok = false;
-    if (auto* field = dynamic_cast<TextField*>(v)) {
-        if (!field->isFirstResponder()) field->simulateTap();
-        ok = field->isFirstResponder() && field->insertText(text);
-    } else if (auto* textView = dynamic_cast<TextView*>(v)) {
-        if (!textView->isFirstResponder()) textView->simulateTap();
-        ok = textView->isFirstResponder() && textView->insertText(text);
-    }
+    const bool ok = editText(*v, [&](auto& input) {
+        if (!input.isFirstResponder()) input.simulateTap();
+        return input.isFirstResponder() && input.insertText(text);
+    });
     RunLoop::main().drain();
     layout();
     return ok;
