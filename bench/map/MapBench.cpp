@@ -1,6 +1,7 @@
 // What one map search costs the main thread when the map service takes 200 ms to answer: the call
 // alone (the time the screen that asked is held), beside the call until its answer has reached the
-// delegate on the main loop.
+// delegate on the main loop. The same search against a service that answers at once shows what the
+// client itself adds to each search (worker hand-over, transfer, ordering of the answers).
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/foundation/WorkerPool.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr auto kServiceDelay = std::chrono::milliseconds(200);
 constexpr char kKey[] = "0123456789abcdef0123456789abcdef";
 
-// One slow map service for the whole run.
+// One map service for the whole run, a slow route and an instant one.
 class SlowMapService {
   public:
     static SlowMapService& shared() {
@@ -28,19 +30,27 @@ class SlowMapService {
         return *service;
     }
     const std::string& url() const { return url_; }
+    const std::string& instantUrl() const { return instantUrl_; }
 
   private:
     SlowMapService() {
-        server_.routes().Get("/map/regeocode", [](const httplib::Request&, httplib::Response& response) {
-            std::this_thread::sleep_for(kServiceDelay);
-            response.set_content(R"({"status":"ok","address":{"formatted":"x","province":"p","city":"c",)"
-                                 R"("district":"d","street":"s","number":"1"}})",
-                                 "application/json");
-        });
+        // /map answers after kServiceDelay, /instant at once.
+        for (const char* base : {"/map", "/instant"}) {
+            const bool slow = std::string_view(base) == "/map";
+            server_.routes().Get(std::string(base) + "/regeocode", [slow](const httplib::Request&,
+                                                                          httplib::Response& response) {
+                if (slow) std::this_thread::sleep_for(kServiceDelay);
+                response.set_content(R"({"status":"ok","address":{"formatted":"x","province":"p","city":"c",)"
+                                     R"("district":"d","street":"s","number":"1"}})",
+                                     "application/json");
+            });
+        }
         url_ = server_.url("/map");
+        instantUrl_ = server_.url("/instant");
     }
     testsupport::LoopbackServer server_;
     std::string url_;
+    std::string instantUrl_;
 };
 
 struct Counter : plat::Object, plat::SearchClientDelegate {
@@ -51,8 +61,9 @@ struct Counter : plat::Object, plat::SearchClientDelegate {
     }
 };
 
-void ReverseGeocode(benchmark::State& state, bool untilAnswered) {
-    plat::MapServices::setServiceUrl(SlowMapService::shared().url());
+void ReverseGeocode(benchmark::State& state, bool untilAnswered, bool instant = false) {
+    plat::MapServices::setServiceUrl(instant ? SlowMapService::shared().instantUrl()
+                                             : SlowMapService::shared().url());
     auto counter = std::make_shared<Counter>();
     auto client = std::make_shared<plat::SearchClient>(kKey, counter.get());
     const plat::ReGeocodeRequest request{{22.54, 113.954}, 10000, true};
@@ -67,9 +78,13 @@ void ReverseGeocode(benchmark::State& state, bool untilAnswered) {
 
 void BM_ReverseGeocodeCallOnMainThread(benchmark::State& state) { ReverseGeocode(state, false); }
 void BM_ReverseGeocodeUntilAnswered(benchmark::State& state) { ReverseGeocode(state, true); }
+void BM_ReverseGeocodeUntilAnsweredByAnInstantService(benchmark::State& state) {
+    ReverseGeocode(state, true, true);
+}
 
 BENCHMARK(BM_ReverseGeocodeCallOnMainThread)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReverseGeocodeUntilAnswered)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReverseGeocodeUntilAnsweredByAnInstantService)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/foundation/HttpBody.h"
 #include "platform/foundation/Utf8.h"
@@ -22,18 +23,63 @@ std::atomic<long> totalMs{kTotalMs};
 struct EasyCloser {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+struct MultiCloser {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
 
 void initialiseOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Runs the one transfer added to multi to its end. Its waits last at most a second (libcurl's own timers
+// shorten them) and a cancel wakes them, so a cancelled transfer ends at once.
+CURLcode drive(CURLM* multi, const HttpGet::Cancel* cancel) {
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
+        if (running == 0) break;
+        if (cancel && cancel->isCancelled()) return CURLE_ABORTED_BY_CALLBACK;
+        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) return CURLE_FAILED_INIT;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE) return message->data.result;
+    }
+    return CURLE_FAILED_INIT;
+}
+
 }  // namespace
 
-std::optional<std::string> HttpGet::text(std::string_view url) {
+void HttpGet::Cancel::cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    for (void* transfer : underWay_) curl_multi_wakeup(static_cast<CURLM*>(transfer));
+}
+
+bool HttpGet::Cancel::isCancelled() const {
+    std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
+bool HttpGet::Cancel::enter(void* transfer) {
+    std::lock_guard lock(mutex_);
+    if (cancelled_) return false;
+    underWay_.push_back(transfer);
+    return true;
+}
+
+void HttpGet::Cancel::leave(void* transfer) {
+    std::lock_guard lock(mutex_);
+    std::erase(underWay_, transfer);
+}
+
+std::optional<std::string> HttpGet::text(std::string_view url, Cancel* cancel) {
     initialiseOnce();
+    if (cancel && cancel->isCancelled()) return std::nullopt;
     std::unique_ptr<CURL, EasyCloser> curl(curl_easy_init());
-    if (!curl) return std::nullopt;
+    std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
+    if (!curl || !multi) return std::nullopt;
     std::string address(url);
     std::string body;
     CURL* h = curl.get();
@@ -51,7 +97,14 @@ std::optional<std::string> HttpGet::text(std::string_view url) {
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalMs.load());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, HttpBody::collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(h) != CURLE_OK) return std::nullopt;
+    if (curl_multi_add_handle(multi.get(), h) != CURLM_OK) return std::nullopt;
+    // Known to the cancel only while the multi handle lives: a cancel either wakes its wait or is seen at
+    // its next check, and never reaches a handle cleaned up.
+    const bool entered = !cancel || cancel->enter(multi.get());
+    const CURLcode result = entered ? drive(multi.get(), cancel) : CURLE_ABORTED_BY_CALLBACK;
+    if (cancel && entered) cancel->leave(multi.get());
+    curl_multi_remove_handle(multi.get(), h);
+    if (result != CURLE_OK) return std::nullopt;
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) return std::nullopt;

@@ -13,7 +13,7 @@ namespace plat {
 struct WorkerPool::Impl {
     std::mutex mutex;
     std::condition_variable work;
-    std::condition_variable idle;
+    std::condition_variable ended;  // a job ended
     std::deque<std::function<void()>> queue;
     std::size_t threads = 0;
     std::size_t waiting = 0;  // threads waiting for a job
@@ -34,7 +34,7 @@ struct WorkerPool::Impl {
             job = nullptr;
             lock.lock();
             --running;
-            if (running == 0 && queue.empty()) idle.notify_all();
+            ended.notify_all();
         }
     }
 };
@@ -64,10 +64,10 @@ std::size_t WorkerPool::outstanding() const {
     return impl_->queue.size() + impl_->running;
 }
 
-bool WorkerPool::waitUntilIdle(double seconds) {
+bool WorkerPool::waitUntilOutstanding(std::size_t jobs, double seconds) {
     std::unique_lock lock(impl_->mutex);
-    return impl_->idle.wait_for(lock, std::chrono::duration<double>(seconds > 0 ? seconds : 0),
-                                [this] { return impl_->queue.empty() && impl_->running == 0; });
+    return impl_->ended.wait_for(lock, std::chrono::duration<double>(seconds > 0 ? seconds : 0),
+                                 [&] { return impl_->queue.size() + impl_->running <= jobs; });
 }
 
 bool WorkerPool::drainMainLoopUntilIdle(double seconds) {

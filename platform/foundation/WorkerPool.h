@@ -23,7 +23,10 @@ class WorkerPool {
     std::size_t outstanding() const;
     // Waits until every job handed in so far (and any they queue) has ended, or the time is up.
     // True when nothing is left.
-    bool waitUntilIdle(double seconds);
+    bool waitUntilIdle(double seconds) { return waitUntilOutstanding(0, seconds); }
+    // Waits until at most `jobs` jobs are queued or running, or the time is up. True when no more are left:
+    // a test can let every job end but one it holds.
+    bool waitUntilOutstanding(std::size_t jobs, double seconds);
     // On the main thread: runs the main loop's posted work, waits for the jobs it set off and runs what
     // they hand back, over again until nothing is left or the time is up. True when nothing is left.
     bool drainMainLoopUntilIdle(double seconds);

@@ -34,6 +34,8 @@ SearchClient::SearchClient(std::string key, SearchClientDelegate* delegate) : ke
     delegate_.set(delegate);
 }
 
+SearchClient::~SearchClient() { cancel_->cancel(); }
+
 std::string SearchClient::query(const char* path, Coordinate at, int radius, bool extensions) const {
     std::string url = MapServices::serviceUrl() + path + "?key=" + Digest::percentEscapeUnreserved(key_) +
                       "&lat=" + degrees(at.latitude) + "&lng=" + degrees(at.longitude) +
@@ -42,13 +44,19 @@ std::string SearchClient::query(const char* path, Coordinate at, int radius, boo
     return url;
 }
 
-void SearchClient::fetch(std::string url, std::function<Answer(const std::optional<std::string>&)> read) {
+void SearchClient::fetch(Order& order, std::string url,
+                         std::function<Answer(const std::optional<std::string>&)> read) {
+    const std::uint64_t number = ++order.asked;
     WorkerPool::shared().run(
-        [this, life = std::weak_ptr<char>(life_), url = std::move(url), read = std::move(read)] {
-            Answer answer = read(HttpGet::text(url));
-            // `this` is used only on the main thread, where the client is destroyed too.
-            RunLoop::main().post([this, life, answer = std::move(answer)] {
-                if (life.expired()) return;
+        [this, at = &order, number, cancel = cancel_, url = std::move(url), read = std::move(read)] {
+            // The worker touches only its own copies and the shared cancel: a client gone meanwhile sends
+            // nothing, and its transfer under way ends when it goes.
+            Answer answer = read(HttpGet::text(url, cancel.get()));
+            // `this` and its order are used only on the main thread, where the client is destroyed (and the
+            // cancel raised) too.
+            RunLoop::main().post([this, at, number, cancel, answer = std::move(answer)] {
+                if (cancel->isCancelled() || number < at->answered) return;
+                at->answered = number;
                 auto hold = delegate_.keepAlive();
                 if (SearchClientDelegate* d = delegate_.get()) answer(*this, *d);
             });
@@ -56,7 +64,7 @@ void SearchClient::fetch(std::string url, std::function<Answer(const std::option
 }
 
 void SearchClient::reverseGeocode(const ReGeocodeRequest& request) {
-    fetch(query("/regeocode", request.location, request.radius, request.requireExtension),
+    fetch(geocodes_, query("/regeocode", request.location, request.radius, request.requireExtension),
           [request](const std::optional<std::string>& reply) -> Answer {
               std::optional<ReGeocode> address = reply ? readReGeocode(*reply) : std::nullopt;
               return [request, address](SearchClient& client, SearchClientDelegate& delegate) {
@@ -68,7 +76,7 @@ void SearchClient::reverseGeocode(const ReGeocodeRequest& request) {
 void SearchClient::placeAround(const PlaceAroundRequest& request) {
     std::string url = query("/search", request.location, request.radius, request.requireExtension);
     if (!request.keywords.empty()) url += "&keyword=" + Digest::percentEscapeUnreserved(request.keywords);
-    fetch(std::move(url), [request](const std::optional<std::string>& reply) -> Answer {
+    fetch(placeSearches_, std::move(url), [request](const std::optional<std::string>& reply) -> Answer {
         std::vector<Place> places = reply ? readPlaces(*reply) : std::vector<Place>();
         return [request, places = std::move(places)](SearchClient& client, SearchClientDelegate& delegate) {
             delegate.onPlaceSearchDone(client, request, places);

@@ -6,15 +6,22 @@
 //
 // The transfer runs on a worker thread (WorkerPool), so a slow map service never holds the main thread;
 // its time limits are HttpGet's. The answer reaches the delegate on a later turn of the main run loop,
-// and only while this client and its delegate exist: letting go of the client drops the answers of the
-// searches still on their way.
+// and only while this client and its delegate exist. Letting go of the client calls off its searches: one
+// still waiting for a worker is never sent (it would carry the user's position out for a screen that has
+// gone), one under way ends at once, and no answer of either is delivered.
+//
+// Transfers end in any order, but each kind of search (reverse geocode, place search) is answered in the
+// order it was asked: an answer older than one the delegate already had is dropped, so a slow answer
+// about an earlier position never overwrites the newer one.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/HttpGet.h"
 #include "platform/map/SearchClientDelegate.h"
 #include "platform/map/SearchRecords.h"
 #include "platform/ui/DelegateRef.h"
@@ -25,6 +32,7 @@ namespace plat {
 class SearchClient : public Object {
   public:
     SearchClient(std::string key, SearchClientDelegate* delegate);
+    ~SearchClient() override;
 
     void setDelegate(SearchClientDelegate* delegate) { delegate_.set(delegate); }
     SearchClientDelegate* delegate() const { return delegate_.get(); }
@@ -39,14 +47,24 @@ class SearchClient : public Object {
 
   private:
     using Answer = std::function<void(SearchClient& client, SearchClientDelegate& delegate)>;
+    // The searches of one kind, numbered in the order they were asked (main thread only).
+    struct Order {
+        std::uint64_t asked = 0;
+        std::uint64_t answered = 0;  // the newest one whose answer was delivered
+    };
     // Fetches url on a worker and reads the reply there with read, whose answer is then called on the
-    // main loop if this client and its delegate are still there.
-    void fetch(std::string url, std::function<Answer(const std::optional<std::string>& reply)> read);
+    // main loop if this client and its delegate are still there and no newer search of the kind was
+    // answered meanwhile.
+    void fetch(Order& order, std::string url,
+               std::function<Answer(const std::optional<std::string>& reply)> read);
     std::string query(const char* path, Coordinate at, int radius, bool extensions) const;
 
     std::string key_;
     DelegateRef<SearchClientDelegate> delegate_;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    Order geocodes_;
+    Order placeSearches_;
+    // The only state the workers share with the client; raised when the client goes.
+    std::shared_ptr<HttpGet::Cancel> cancel_ = std::make_shared<HttpGet::Cancel>();
 };
 
 }  // namespace plat

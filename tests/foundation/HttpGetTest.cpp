@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,11 +65,29 @@ class HttpGetTest : public ::testing::Test {
         routes.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/lookup?id=moved");
         });
+        routes.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            ++heldRequests_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+            response.set_content("late", "text/plain");
+        });
         ASSERT_GT(server_.port(), 0);
     }
     std::string url(const std::string& path) { return server_.url(path); }
 
+    // Lets the held requests answer.
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
     std::string lastQueryId_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int heldRequests_ = 0;
+    bool released_ = false;
     std::vector<std::string> logged_;
     testsupport::ScopedLogSink sink_{[this](std::string_view line) { logged_.emplace_back(line); }};
     // Last, so that it stops before what its handlers use goes.
@@ -113,6 +135,27 @@ TEST_F(HttpGetTest, AServerThatNeverAnswersTimesOut) {
     EXPECT_EQ(HttpGet::text("http://127.0.0.1:" + std::to_string(silentPort) + "/lookup"), std::nullopt);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     close(silent);
+}
+
+TEST_F(HttpGetTest, ACancelEndsATransferUnderWayAtOnceAndAnyLaterOneBeforeItIsSent) {
+    HttpGet::Cancel cancel;
+    auto waiting = std::async(std::launch::async, [&] { return HttpGet::text(url("/held"), &cancel); });
+    // However the test ends, the held answer goes before the wait for it.
+    std::shared_ptr<void> releaseAtEnd(nullptr, [this](void*) { release(); });
+    {
+        std::unique_lock lock(mutex_);
+        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10), [this] { return heldRequests_ == 1; }));
+    }
+    // Another transfer given no cancel, or another one, goes on.
+    HttpGet::Cancel other;
+    EXPECT_TRUE(HttpGet::text(url("/lookup?id=1"), &other).has_value());
+
+    cancel.cancel();
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "still waiting";
+    EXPECT_EQ(waiting.get(), std::nullopt);
+    EXPECT_TRUE(cancel.isCancelled());
+    EXPECT_EQ(HttpGet::text(url("/lookup?id=after"), &cancel), std::nullopt);
+    EXPECT_EQ(lastQueryId_, "1");
 }
 
 }  // namespace

@@ -201,6 +201,64 @@ TEST_F(MapKitTest, ASlowMapServiceNeverHoldsTheMainThread) {
     EXPECT_TRUE(dropped->addresses.empty());
 }
 
+TEST_F(MapKitTest, EachKindIsAnsweredInTheOrderAskedAndALateOlderAnswerIsDropped) {
+    apptest::HeldMapService service;
+    plat::MapServices::setServiceUrl(service.url());
+    service.hold(apptest::HeldMapService::kBeijingLatitude);
+    auto recorder = std::make_shared<Recorder>();
+    auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+    const Coordinate beijing{apptest::HeldMapService::kBeijingLatitude, 116.46};
+    const Coordinate hangzhou{30.27, 120.12};
+
+    client->reverseGeocode({beijing, 10000, true});
+    client->placeAround({"鹭程快递", beijing, 20000, true});
+    ASSERT_TRUE(service.waitForRequests(2));
+    // The newer position's answer comes first and is delivered while the older two are held.
+    client->reverseGeocode({hangzhou, 10000, true});
+    ASSERT_TRUE(plat::WorkerPool::shared().waitUntilOutstanding(2, 10));
+    plat::RunLoop::main().drain();
+    ASSERT_EQ(recorder->addresses.size(), 1u);
+    EXPECT_EQ(recorder->addresses[0]->formattedAddress, apptest::HeldMapService::kFormatted);
+
+    // The older reverse geocode is dropped; the place search, of the other kind, is the newest of its own.
+    service.release();
+    settle();
+    EXPECT_EQ(recorder->addresses.size(), 1u);
+    ASSERT_EQ(recorder->placeLists.size(), 1u);
+    EXPECT_EQ(namesOf(recorder->placeLists[0]),
+              std::vector<std::string>{apptest::HeldMapService::kBeijingPlaceName});
+
+    // Answers in the order asked all arrive.
+    client->reverseGeocode({beijing, 10000, true});
+    settle();
+    client->reverseGeocode({hangzhou, 10000, true});
+    settle();
+    ASSERT_EQ(recorder->addresses.size(), 3u);
+    EXPECT_EQ(recorder->addresses[1]->formattedAddress, apptest::HeldMapService::kBeijingFormatted);
+    EXPECT_EQ(recorder->addresses[2]->formattedAddress, apptest::HeldMapService::kFormatted);
+}
+
+TEST_F(MapKitTest, AClientLetGoSendsNoQueuedSearchAndEndsThoseUnderWay) {
+    apptest::HeldMapService service;
+    plat::MapServices::setServiceUrl(service.url());
+    auto recorder = std::make_shared<Recorder>();
+    auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+    // Every worker waits at the service; four more searches wait for a worker.
+    constexpr std::size_t kQueued = 4;
+    for (std::size_t i = 0; i < plat::WorkerPool::kMaxThreads + kQueued; ++i)
+        client->reverseGeocode({{30.27, 120.12}, 10000, true});
+    ASSERT_TRUE(service.waitForRequests(plat::WorkerPool::kMaxThreads));
+    EXPECT_EQ(plat::WorkerPool::shared().outstanding(), plat::WorkerPool::kMaxThreads + kQueued);
+
+    // Gone: the transfers under way end while the service still holds them, and the queued ones never go.
+    client.reset();
+    EXPECT_TRUE(plat::WorkerPool::shared().waitUntilIdle(10));
+    service.release();
+    settle();
+    EXPECT_EQ(service.requests(), plat::WorkerPool::kMaxThreads);
+    EXPECT_TRUE(recorder->addresses.empty());
+}
+
 TEST_F(MapKitTest, ReadersTakeOnlyWellFormedAnswers) {
     EXPECT_FALSE(plat::SearchClient::readReGeocode(R"({"status":"ok","address":null})"));
     EXPECT_FALSE(plat::SearchClient::readReGeocode(R"({"status":"denied","message":"invalid key"})"));

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/map/LocationManager.h"
 #include "platform/map/LocationSource.h"
 #include "platform/ui/TextField.h"
@@ -16,6 +17,8 @@
 #include "shell/LocateMeSession.h"
 #include "shell/LoginState.h"
 #include "tests/support/AppTestKit.h"
+#include "tests/support/HeldMapService.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace {
 
@@ -173,6 +176,84 @@ TEST(LocateMeOnScreens, AScreenThatLeftTheStackSendsNoMorePositionsToTheMapServi
         app.settle();
         EXPECT_EQ(geocodesAt(server), asked);
         EXPECT_EQ(plat::LocationSource::shared().liveViewCount(), 0u);
+    }
+    plat::LocationSource::shared().reset();
+    plat::LocationManager::reset();
+}
+
+// Answers come back in the order their transfers end; the form keeps the address of the newest fix.
+TEST(LocateMeOnScreens, AnOlderFixsLateAnswerNeverOverwritesTheNewerAddress) {
+    plat::LocationSource::shared().reset();
+    plat::LocationManager::reset();
+    apptest::HeldMapService service;
+    testsupport::ScopedMapServiceUrl serviceUrl(service.url());
+    apptest::AppSession app;
+    LoginState::storeAfterLogin(plat::Json::Value{{"customer", "c-42"}, {"mobile", "13800138000"}}, "pw");
+    ASSERT_TRUE(app.selectTab(1));
+    ASSERT_TRUE(app->tapRow(0, 2, "tableView"));
+    ASSERT_EQ(app.topTitle(), "我要投诉");
+    ASSERT_TRUE(app->tapAction("chooseArea:"));
+    auto* area = app->findOutletAs<plat::TextField>("area");
+    auto* street = app->findOutletAs<plat::TextField>("detail");
+    ASSERT_TRUE(area && street);
+
+    ASSERT_TRUE(service.overtake(1, [&] { app->advance(0); }));
+    EXPECT_EQ(area->text(), "浙江省 杭州市 西湖区");
+    EXPECT_EQ(street->text(), "文三路");
+
+    service.release();
+    app.settle();
+    EXPECT_EQ(service.requests(), 2u);
+    EXPECT_EQ(area->text(), "浙江省 杭州市 西湖区");
+    EXPECT_EQ(street->text(), "文三路");
+    plat::LocationSource::shared().reset();
+    plat::LocationManager::reset();
+}
+
+// A screen that has gone, or a locate-me session replaced by the next tap, sends nothing more: searches
+// still waiting for a worker are never sent, and those under way end without waiting for the service.
+TEST(LocateMeOnScreens, SearchesOfAScreenThatHasGoneNeverReachTheMapService) {
+    const struct Case {
+        const char* screen;
+        // Opens the screen from the home tab and starts following the user.
+        std::function<bool(apptest::AppSession&)> open;
+        int fixes;  // each searches once on the site search, twice on the nearby map
+        // Lets go of what searched.
+        std::function<bool(apptest::AppSession&)> leave;
+        // The searches of what follows the user afterwards: a new session geocodes the current position.
+        std::size_t staying;
+    } cases[] = {
+        {"附近网点", [](apptest::AppSession& app) { return app->tapRow(2, 0, "tableView"); }, 6,
+         [](apptest::AppSession& app) { return app->tapLeftBarButton(); }, 0},
+        {"服务网点",
+         [](apptest::AppSession& app) {
+             return app->tapRow(3, 0, "tableView") && app->tapRow(0, 1, "tableView") &&
+                    app->tapAction("areaClick:");
+         },
+         12, [](apptest::AppSession& app) { return app->tapAction("areaClick:"); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        plat::LocationSource::shared().reset();
+        plat::LocationManager::reset();
+        apptest::HeldMapService service;
+        testsupport::ScopedMapServiceUrl serviceUrl(service.url());
+        apptest::AppSession app;
+        ASSERT_TRUE(c.open(app));
+        ASSERT_EQ(app.topTitle(), c.screen);
+        for (int i = 0; i < c.fixes; ++i) plat::LocationSource::shared().feed(30.27, 120.12 + i * 0.001);
+        app->advance(0);
+        // More searches than workers: some wait at the service, the rest for a worker.
+        ASSERT_EQ(plat::WorkerPool::shared().outstanding(), 12u);
+        ASSERT_TRUE(service.waitForRequests(plat::WorkerPool::kMaxThreads));
+
+        ASSERT_TRUE(c.leave(app));
+        app->advance(0);
+        EXPECT_TRUE(plat::WorkerPool::shared().waitUntilOutstanding(c.staying, 10))
+            << "a transfer of what has gone waits for the service";
+        service.release();
+        app.settle();
+        EXPECT_EQ(service.requests(), plat::WorkerPool::kMaxThreads + c.staying);
     }
     plat::LocationSource::shared().reset();
     plat::LocationManager::reset();

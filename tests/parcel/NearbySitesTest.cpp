@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "parcel/NearbyLocationViewController.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/map/LocationManager.h"
 #include "platform/map/LocationSource.h"
 #include "platform/map/MapServices.h"
@@ -172,16 +173,40 @@ TEST_F(NearbySitesTest, ASlowMapServiceLeavesTheScreenFreeAndLateAnswersReachOnl
     EXPECT_EQ(screen->address()->text(), apptest::HeldMapService::kFormatted);
     EXPECT_EQ(pinTitles(*screen->mapView()), std::vector<std::string>{apptest::HeldMapService::kPlaceName});
 
-    // Answers still on their way when the screen closes change nothing.
+    // Answers still on their way when the screen closes change nothing: held until it has closed, their
+    // transfers end without them.
     screen->address()->setText("");
     screen->mapView()->removeAnnotations(screen->mapView()->annotations());
+    service.hold();
     plat::LocationSource::shared().feed(30.27, 120.12);
     app->advance(0);
+    ASSERT_TRUE(service.waitForRequests(4));
     ASSERT_TRUE(app->tapLeftBarButton());
+    app->advance(0);
+    EXPECT_TRUE(plat::WorkerPool::shared().waitUntilIdle(10));
+    service.release();
     app.settle();
     EXPECT_EQ(service.requests(), 4u);
     EXPECT_EQ(screen->address()->text(), "");
     EXPECT_TRUE(screen->mapView()->annotations().empty());
+}
+
+TEST_F(NearbySitesTest, AnOlderFixsLateAnswersNeverReplaceTheNewerAddressAndPins) {
+    apptest::HeldMapService service;
+    testsupport::ScopedMapServiceUrl serviceUrl(service.url());
+    AppSession app;
+    NearbyLocationViewController* screen = open(app);
+    ASSERT_NE(screen, nullptr);
+
+    ASSERT_TRUE(service.overtake(2, [&] { app->advance(0); }));
+    EXPECT_EQ(screen->address()->text(), apptest::HeldMapService::kFormatted);
+    EXPECT_EQ(pinTitles(*screen->mapView()), std::vector<std::string>{apptest::HeldMapService::kPlaceName});
+
+    service.release();
+    app.settle();
+    EXPECT_EQ(service.requests(), 4u);
+    EXPECT_EQ(screen->address()->text(), apptest::HeldMapService::kFormatted);
+    EXPECT_EQ(pinTitles(*screen->mapView()), std::vector<std::string>{apptest::HeldMapService::kPlaceName});
 }
 
 TEST_F(NearbySitesTest, RefusedPermissionBringsNoAddressAndNoPins) {
