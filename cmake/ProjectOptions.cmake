@@ -19,12 +19,13 @@ function(qelk_layer_library name)
 endfunction()
 
 # A GoogleTest executable from every .cpp of the current folder, linked to the given libraries.
-# Tests find the resource bundle through QELK_BUNDLE_DIR.
+# Tests find the resource bundle through QELK_BUNDLE_DIR. Each keeps its keyring items apart from every
+# other test program's (tests/support/KeyringNamespace.cpp).
 function(qelk_test_suite name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${_srcs})
+  add_executable(${name} ${_srcs} ${PROJECT_SOURCE_DIR}/tests/support/KeyringNamespace.cpp)
   set_target_options(${name})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} foundation GTest::gmock GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE QELK_BUNDLE_DIR="${QELK_BUNDLE_DIR}"
                                              QELK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              QELK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")

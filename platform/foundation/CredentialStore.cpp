@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "BuildSettings.h"
 #include "platform/foundation/Log.h"
@@ -72,11 +73,77 @@ class BoundedWait {
     std::thread watch_;
 };
 
+std::mutex& namespaceMutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& namespaceValue() {
+    static std::string value = build_settings::kAppName;
+    return value;
+}
+
+// Whether the Secret Service answered, or was there and slow: the call itself failed (its item was
+// changed or removed by another program meanwhile, it was refused, or the wait ran out). Any other
+// error (no session bus, nobody owning the service's name) means there is no Secret Service to use.
+bool serviceIsThere(const GError* error) {
+    if (error->domain == G_IO_ERROR)
+        return error->code == G_IO_ERROR_CANCELLED || error->code == G_IO_ERROR_TIMED_OUT ||
+               error->code == G_IO_ERROR_DBUS_ERROR;
+    if (error->domain == G_DBUS_ERROR)
+        return error->code == G_DBUS_ERROR_UNKNOWN_METHOD || error->code == G_DBUS_ERROR_UNKNOWN_OBJECT ||
+               error->code == G_DBUS_ERROR_UNKNOWN_INTERFACE || error->code == G_DBUS_ERROR_NO_REPLY ||
+               error->code == G_DBUS_ERROR_TIMEOUT || error->code == G_DBUS_ERROR_TIMED_OUT;
+    return error->domain == SECRET_ERROR;
+}
+
+bool wasSlow(const GError* error) {
+    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT);
+}
+
+enum class Outcome { Done, Failed, NoService };
+
+// Makes one keyring call within the bounded wait. call(cancellable, &error) answers whether it did
+// its work. A call that met the keyring in the middle of another program's change (an item it found
+// gone when it reached it) is made once more; a slow one is not, so the wait is never doubled.
+template <class Call>
+Outcome attempt(const char* what, Call&& call) {
+    for (int tries = 1;; ++tries) {
+        GError* raw = nullptr;
+        bool done = false;
+        {
+            BoundedWait wait;
+            done = call(wait.cancellable(), &raw);
+        }
+        Error error(raw);
+        if (!error && done) return Outcome::Done;
+        if (error && !serviceIsThere(error.get())) return Outcome::NoService;
+        if (tries == 2 || (error && wasSlow(error.get()))) {
+            Log::line(std::string("credential store: the keyring failed to ") + what +
+                      (error ? std::string(": ") + error->message : std::string()));
+            return Outcome::Failed;
+        }
+    }
+}
+
 }  // namespace
 
 CredentialStore& CredentialStore::shared() {
     static CredentialStore store;
     return store;
+}
+
+void CredentialStore::setKeyringNamespace(std::string value) {
+    std::lock_guard lock(namespaceMutex());
+    namespaceValue() = std::move(value);
+}
+
+std::string CredentialStore::keyringNamespace() {
+    std::lock_guard lock(namespaceMutex());
+    return namespaceValue();
 }
 
 void CredentialStore::fallBackToMemory() {
@@ -85,60 +152,61 @@ void CredentialStore::fallBackToMemory() {
     Log::line("credential store: no Secret Service answers; secrets are kept in memory for this run");
 }
 
-bool CredentialStore::set(std::string_view name, std::string_view secret) {
-    std::string key(name);
-    std::string value(secret);
-    std::lock_guard lock(mutex_);
-    if (!memoryOnly_) {
-        std::string label = std::string(build_settings::kAppName) + " " + key;
-        GError* raw = nullptr;
-        BoundedWait wait;
-        gboolean stored = secret_password_store_sync(&schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                     value.c_str(), wait.cancellable(), &raw, "name",
-                                                     key.c_str(), "app", build_settings::kAppName, nullptr);
-        Error error(raw);
-        if (stored && !error) {
-            memory_.erase(key);
-            return true;
-        }
-        fallBackToMemory();
+bool CredentialStore::writePending() {
+    const std::string app = keyringNamespace();
+    for (auto it = memory_.begin(); it != memory_.end();) {
+        const std::string label = std::string(build_settings::kAppName) + " " + it->first;
+        const Outcome outcome = attempt("store a secret", [&](GCancellable* cancellable, GError** error) {
+            return secret_password_store_sync(&schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                              it->second.c_str(), cancellable, error, "name",
+                                              it->first.c_str(), "app", app.c_str(), nullptr) != FALSE;
+        });
+        if (outcome == Outcome::NoService) return false;
+        it = outcome == Outcome::Done ? memory_.erase(it) : std::next(it);
     }
-    memory_[key] = std::move(value);
+    return true;
+}
+
+bool CredentialStore::set(std::string_view name, std::string_view secret) {
+    std::lock_guard lock(mutex_);
+    // Kept here until the keyring has taken it.
+    memory_.insert_or_assign(std::string(name), std::string(secret));
+    if (!memoryOnly_ && !writePending()) fallBackToMemory();
     return true;
 }
 
 std::optional<std::string> CredentialStore::get(std::string_view name) {
-    std::string key(name);
+    const std::string key(name);
     std::lock_guard lock(mutex_);
-    if (!memoryOnly_) {
-        GError* raw = nullptr;
-        BoundedWait wait;
-        std::unique_ptr<gchar, SecretFree> found(
-            secret_password_lookup_sync(&schema(), wait.cancellable(), &raw, "name", key.c_str(), "app",
-                                        build_settings::kAppName, nullptr));
-        Error error(raw);
-        if (!error) {
-            if (!found) return std::nullopt;
-            return std::string(found.get());
-        }
-        fallBackToMemory();
-    }
-    auto it = memory_.find(key);
-    if (it == memory_.end()) return std::nullopt;
-    return it->second;
+    if (!memoryOnly_ && !writePending()) fallBackToMemory();
+    // A secret the keyring has not taken yet is newer than what it holds.
+    if (auto it = memory_.find(key); it != memory_.end()) return it->second;
+    if (memoryOnly_) return std::nullopt;
+    const std::string app = keyringNamespace();
+    std::unique_ptr<gchar, SecretFree> found;
+    const Outcome outcome = attempt("look up a secret", [&](GCancellable* cancellable, GError** error) {
+        found.reset(secret_password_lookup_sync(&schema(), cancellable, error, "name", key.c_str(), "app",
+                                                app.c_str(), nullptr));
+        return true;
+    });
+    if (outcome == Outcome::NoService) fallBackToMemory();
+    if (outcome != Outcome::Done || !found) return std::nullopt;
+    return std::string(found.get());
 }
 
 void CredentialStore::remove(std::string_view name) {
-    std::string key(name);
+    const std::string key(name);
     std::lock_guard lock(mutex_);
     memory_.erase(key);
     if (memoryOnly_) return;
-    GError* raw = nullptr;
-    BoundedWait wait;
-    secret_password_clear_sync(&schema(), wait.cancellable(), &raw, "name", key.c_str(), "app",
-                               build_settings::kAppName, nullptr);
-    Error error(raw);
-    if (error) fallBackToMemory();
+    const std::string app = keyringNamespace();
+    // Clearing an item that is not there is no failure: the call answers false without an error.
+    const Outcome outcome = attempt("remove a secret", [&](GCancellable* cancellable, GError** error) {
+        secret_password_clear_sync(&schema(), cancellable, error, "name", key.c_str(), "app", app.c_str(),
+                                   nullptr);
+        return true;
+    });
+    if (outcome == Outcome::NoService) fallBackToMemory();
 }
 
 bool CredentialStore::usesSecretService() const {

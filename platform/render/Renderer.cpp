@@ -526,13 +526,20 @@ void Renderer::Impl::drawTextField(cairo_t* cr, const TextField& field, const Re
         case BorderStyle::None:
             break;
         case BorderStyle::Line:
-        case BorderStyle::Bezel:
-            setColour(cr, field.borderStyle() == BorderStyle::Line ? Color::black() : kFieldBorder);
-            cairo_set_line_width(cr, 1);
-            cairo_rectangle(cr, bounds.x() + 0.5, bounds.y() + 0.5, bounds.width() - 1, bounds.height() - 1);
-            cairo_stroke(cr);
+        case BorderStyle::Bezel: {
+            // A border of the field's layer, drawn over this one, is the field's one border; otherwise
+            // the line follows the layer's rounded corners, so that none of it shows beyond them.
+            const Layer& layer = field.layer();
+            if (layer.borderWidth() <= 0 || layer.borderColor().a() <= 0) {
+                setColour(cr, field.borderStyle() == BorderStyle::Line ? Color::black() : kFieldBorder);
+                cairo_set_line_width(cr, 1);
+                roundedRect(cr, {bounds.x() + 0.5, bounds.y() + 0.5, bounds.width() - 1, bounds.height() - 1},
+                            std::max(0.0, layer.cornerRadius() - 0.5));
+                cairo_stroke(cr);
+            }
             inset = 3;
             break;
+        }
         case BorderStyle::RoundedRect:
             if (field.backgroundColor().a() <= 0) fill(cr, bounds, Color::white(), 5);
             setColour(cr, kFieldBorder);

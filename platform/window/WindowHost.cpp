@@ -57,6 +57,20 @@ ScrollView* scrollViewBehindControl(View* view) {
     return nullptr;
 }
 
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// SDL's drivers that show nothing on any screen. Chosen by nobody, one of them means SDL found no
+// display and fell back to drawing into memory.
+bool drawsIntoNothing(const char* driver) {
+    return driver != nullptr &&
+           (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+}
+
+constexpr char kNoDisplay[] = "no display: set DISPLAY, or draw the first screen with qelk --screenshot=FILE";
+
 // A whole text as a number in [low, high]; nothing for anything else.
 std::optional<double> parseNumber(std::string_view text, double low, double high) {
     const std::string s(text);
@@ -270,11 +284,22 @@ struct WindowHost::Impl {
         // first try OpenGL for that (on a machine without a GPU, a software rasteriser that costs a
         // second of start-up and tens of megabytes), and redraw the whole window each time.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A person waiting for a window that is drawn into nothing would wait for good: with no X or
+        // Wayland display and no driver chosen, say so and open nothing.
+        const bool driverChosen = isSet("SDL_VIDEODRIVER");
+        if (!driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+            Log::line(kNoDisplay);
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::line(std::string("Window: SDL cannot start its video: ") + SDL_GetError());
             return false;
         }
         sdlStarted = true;
+        if (!driverChosen && drawsIntoNothing(SDL_GetCurrentVideoDriver())) {
+            Log::line(kNoDisplay);
+            return false;
+        }
         if (const Uint32 wakeEvent = SDL_RegisterEvents(1); wakeEvent != static_cast<Uint32>(-1)) {
             RunLoop::main().setWakeHandler([wakeEvent] {
                 SDL_Event event{};

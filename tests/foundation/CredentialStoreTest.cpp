@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/CredentialStore.h"
+#include "tests/support/AppProcess.h"
 
 namespace plat {
 namespace {
@@ -52,6 +53,59 @@ TEST_F(CredentialStoreTest, ItemsAreSeparateByName) {
     store.remove(name("never-written"));  // no failure
     EXPECT_EQ(store.get(name("never-written")), std::nullopt);
     EXPECT_TRUE(store.usesSecretService());
+}
+
+// Two programs sharing the keyring change one item at once, so that calls meet it in the middle of
+// the other's change. The keyring is there all along: neither store may give it up for memory, and
+// what is set last is what the keyring holds. The other program is this test run again in a child
+// process with this one's keyring namespace.
+TEST(CredentialStoreProcessTest, AnItemAnotherProgramChangesMeanwhileKeepsTheStoreOnTheKeyring) {
+    constexpr char kItem[] = "shared-password";
+    constexpr int kRounds = 100;
+    auto change = [&](CredentialStore& store, const std::string& who, int round) {
+        store.remove(kItem);
+        store.set(kItem, who + std::to_string(round));
+        store.get(kItem);
+    };
+    if (std::getenv("QELK_TEST_OTHER_PROGRAM")) {
+        CredentialStore theirs;
+        for (int i = 0; i < kRounds; ++i) change(theirs, "theirs-", i);
+        EXPECT_TRUE(theirs.usesSecretService());
+        return;
+    }
+    CredentialStore mine;
+    testsupport::AppProcess other(
+        {.binary = std::filesystem::read_symlink("/proc/self/exe"),
+         .arguments = {"--gtest_filter=CredentialStoreProcessTest."
+                       "AnItemAnotherProgramChangesMeanwhileKeepsTheStoreOnTheKeyring"},
+         .environment = {"QELK_TEST_OTHER_PROGRAM=1",
+                         "QELK_TEST_KEYRING_NAMESPACE=" + CredentialStore::keyringNamespace()}});
+    ASSERT_TRUE(other.started());
+    for (int i = 0; i < kRounds || !other.hasEnded(); ++i) change(mine, "mine-", i);
+    const testsupport::AppRun run = other.finish();
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(mine.usesSecretService());
+
+    ASSERT_TRUE(mine.set(kItem, "last"));
+    EXPECT_EQ(CredentialStore().get(kItem), "last");
+    mine.remove(kItem);
+    EXPECT_EQ(CredentialStore().get(kItem), std::nullopt);
+}
+
+// Each test program keeps to items of its own: a password another test program leaves behind (here a
+// child process) is never seen.
+void storeAPasswordAndLeave() {
+    const bool kept = CredentialStore::shared().set("password", "from-another-program") &&
+                      CredentialStore().get("password") == std::optional<std::string>("from-another-program");
+    std::exit(kept ? 0 : 1);
+}
+
+TEST(CredentialStoreProcessTest, EachTestProgramHasItemsOfItsOwn) {
+    CredentialStore::shared().remove("password");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(storeAPasswordAndLeave(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(CredentialStore().get("password"), std::nullopt);
+    EXPECT_EQ(CredentialStore::shared().get("password"), std::nullopt);
 }
 
 // With no session bus to reach, the store keeps secrets in memory and writes nothing to disk. Run in a

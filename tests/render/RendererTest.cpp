@@ -25,6 +25,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Nib.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
@@ -347,6 +348,65 @@ TEST_F(RendererTest, AnEmptyFieldShowsItsPlaceholderInItsColour) {
     f = draw();
     EXPECT_FALSE(drew("请输入手机号码"));
     EXPECT_FALSE(f.any({20, 100, 280, 40}, [](Rgba c) { return c.r > 200 && c.g < 80 && c.b < 80; }));
+}
+
+// Nothing dark beyond the rounded corners of the rectangle r (window points): there the parent shows.
+void expectNothingDarkBeyondTheCorners(const Frame& f, const Rect& r, double radius) {
+    const double pixel = 1 / f.scale;
+    for (const Point centre :
+         {Point{r.minX() + radius, r.minY() + radius}, Point{r.maxX() - radius, r.minY() + radius},
+          Point{r.minX() + radius, r.maxY() - radius}, Point{r.maxX() - radius, r.maxY() - radius}}) {
+        const double left = centre.x < r.midX() ? r.minX() : centre.x;
+        const double top = centre.y < r.midY() ? r.minY() : centre.y;
+        for (double y = top + pixel / 2; y < top + radius; y += pixel) {
+            for (double x = left + pixel / 2; x < left + radius; x += pixel) {
+                if (std::hypot(x - centre.x, y - centre.y) < radius + pixel / 2) continue;
+                const Rgba c = f.at(x, y);
+                EXPECT_GT(std::max({c.r, c.g, c.b}), 120)
+                    << "dark at (" << x << ", " << y << "): " << show(c);
+            }
+        }
+    }
+}
+
+bool isDark(Rgba c) { return std::max({c.r, c.g, c.b}) < 60; }
+
+// The search fields of the waybill and site searches: a line border style under a white border of the
+// layer, rounded. One border shows, rounded: the white one, and nothing dark beyond its corners.
+TEST_F(RendererTest, AFieldWithARoundedLayerBorderShowsOneRoundedBorder) {
+    for (const char* file : {"SiteSearchViewController", "FindBillViewController"}) {
+        SCOPED_TRACE(file);
+        auto nib = Nib::nibWithNibName(file);
+        ASSERT_TRUE(nib);
+        auto root = nib->instantiate(nullptr);
+        ASSERT_TRUE(root);
+        window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+        window->addSubview(root);
+        TextField* field = nullptr;
+        std::function<void(View&)> find = [&](View& view) {
+            if (auto* f = dynamic_cast<TextField*>(&view); f && f->borderStyle() == BorderStyle::Line)
+                field = f;
+            for (const auto& sub : view.subviews()) find(*sub);
+        };
+        find(*root);
+        ASSERT_NE(field, nullptr);
+        ASSERT_GT(field->layer().cornerRadius(), 0);
+        const Rect r = field->convertRectToView(field->bounds(), nullptr);
+        const Frame f = draw();
+        expectNothingDarkBeyondTheCorners(f, r, field->layer().cornerRadius());
+        EXPECT_EQ(f.at(r.midX(), r.minY() + 0.25), kWhite);
+    }
+
+    // Without a border of the layer, the line border shows, following the rounded corners.
+    window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+    window->setBackgroundColor(Color::white());
+    auto field = add(std::make_shared<TextField>(Rect{20, 100, 200, 34}));
+    field->setBorderStyle(BorderStyle::Line);
+    field->layer().setCornerRadius(6);
+    const Frame f = draw();
+    expectNothingDarkBeyondTheCorners(f, {20, 100, 200, 34}, 6);
+    EXPECT_TRUE(isDark(f.at(120, 100.25))) << show(f.at(120, 100.25));
+    EXPECT_TRUE(isDark(f.at(20.25, 117))) << show(f.at(20.25, 117));
 }
 
 TEST_F(RendererTest, AnAlertIsDrawnAboveEverythingOverADimmedScreen) {

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +34,7 @@ struct AppLaunch {
     std::vector<std::string> arguments{};
     // HOME and the XDG data, config, cache and state folders under it; empty keeps the caller's.
     std::filesystem::path home{};
-    // NAME=value entries; each replaces an inherited entry of that name.
+    // NAME=value entries; each replaces an inherited entry of that name. A bare NAME removes it.
     std::vector<std::string> environment{};
     // Written to standard input, which is then closed; none: the caller's standard input.
     std::optional<std::string> input = std::string();
@@ -50,9 +51,10 @@ struct AppRun {
 
 namespace detail {
 
+// Whether the entry (NAME=value) is of the name the assignment (NAME=value, or a bare NAME) gives.
 inline bool startsWithName(const std::string& entry, const std::string& assignment) {
-    const std::size_t equals = assignment.find('=');
-    return equals != std::string::npos && entry.compare(0, equals + 1, assignment, 0, equals + 1) == 0;
+    const std::size_t name = std::min(assignment.find('='), assignment.size());
+    return entry.size() > name && entry[name] == '=' && entry.compare(0, name, assignment, 0, name) == 0;
 }
 
 // Reads both pipes to their end, whichever has data, so a chatty one cannot stall the other.
@@ -106,7 +108,8 @@ class AppProcess {
             for (const std::string& entry : own) replaced = replaced || detail::startsWithName(*e, entry);
             if (!replaced) env.emplace_back(*e);
         }
-        env.insert(env.end(), own.begin(), own.end());
+        for (const std::string& entry : own)
+            if (entry.find('=') != std::string::npos) env.push_back(entry);
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
