@@ -108,7 +108,8 @@ enum class Outcome { Done, Failed, NoService };
 
 // Makes one keyring call within the bounded wait. call(cancellable, &error) answers whether it did
 // its work. A call that met the keyring in the middle of another program's change (an item it found
-// gone when it reached it) is made once more; a slow one is not, so the wait is never doubled.
+// gone when it reached it) is made once more. A slow one counts as no Secret Service, as kKeyringWait
+// says: a prompt nobody answers holds the app once, not at every later call.
 template <class Call>
 Outcome attempt(const char* what, Call&& call) {
     for (int tries = 1;; ++tries) {
@@ -120,8 +121,8 @@ Outcome attempt(const char* what, Call&& call) {
         }
         Error error(raw);
         if (!error && done) return Outcome::Done;
-        if (error && !serviceIsThere(error.get())) return Outcome::NoService;
-        if (tries == 2 || (error && wasSlow(error.get()))) {
+        if (error && (!serviceIsThere(error.get()) || wasSlow(error.get()))) return Outcome::NoService;
+        if (tries == 2) {
             Log::line(std::string("credential store: the keyring failed to ") + what +
                       (error ? std::string(": ") + error->message : std::string()));
             return Outcome::Failed;

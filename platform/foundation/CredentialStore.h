@@ -2,9 +2,9 @@
 // The protected store for the customer's password: items in the Secret Service's default collection
 // (the desktop keyring), under a schema of this app. Where no Secret Service answers (no D-Bus
 // session, no keyring daemon), secrets are kept in this process's memory only and are lost at exit:
-// never written anywhere in the clear. A keyring that is there but fails one call (too slow, or an
-// item changed by another program meanwhile) is tried again: a secret it did not take is kept in memory
-// meanwhile and written to it at the next call that reaches it.
+// never written anywhere in the clear; a keyring too slow to answer counts as none. A keyring that is
+// there but fails one call (an item changed by another program meanwhile) is tried again: a secret it
+// did not take is kept in memory meanwhile and written to it at the next call that reaches it.
 
 #include <map>
 #include <mutex>
