@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -300,6 +301,9 @@ struct Scene {
     const char* name;
     std::function<void(AppSession& app, const Look& look)> run;
 };
+
+// Test names and messages name a scene by its name.
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 // The screen made with the value, as its opener would show it.
 std::function<void(AppSession&, const Look&)> showing(
