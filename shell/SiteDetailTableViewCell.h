@@ -1,6 +1,8 @@
 #pragma once
 // The row of the detail lists (service site, order, profile). Its look comes from the interface file named
-// after the class; fill() shows one line of a detail. The reuse identifier is the class name.
+// after the class; fill() shows one line of a detail. The reuse identifier is the class name. The value
+// takes the row's whole height, whatever height the list gives its rows, so that a long value shows
+// whole (see Label::minimumFontSize); the title stays in the middle of the row.
 
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@ class SiteDetailTableViewCell : public FittedTableViewCell {
     SiteDetailTableViewCell();
 
     void fill(const std::string& title, const std::string& value);
+    void layoutSubviews() override;
 
     const std::shared_ptr<plat::Label>& title() const { return title_; }
     const std::shared_ptr<plat::Label>& value() const { return value_; }

@@ -1,5 +1,6 @@
 #include "platform/map/AnnotationView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/map/MapView.h"
@@ -10,6 +11,9 @@ namespace {
 
 // A press that wanders less than this is still a tap, not a drag.
 constexpr double kDragSlop = 4;
+constexpr Size kCalloutSize{160, 40};
+// Between the callout and the view's head above it, or its tip below it.
+constexpr double kCalloutGap = 4;
 
 }  // namespace
 
@@ -44,8 +48,28 @@ void AnnotationView::setCalloutShown(bool shown) {
     std::string text = annotation_->title();
     if (!annotation_->subtitle().empty()) text += "\n" + annotation_->subtitle();
     callout_->setText(text);
-    callout_->setFrame(Rect(frame().width() / 2 - 80, -44, 160, 40));
     addSubview(callout_);
+    placeCallout();
+}
+
+void AnnotationView::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    placeCallout();
+}
+
+void AnnotationView::placeCallout() {
+    if (!isCalloutShown()) return;
+    // Worked out in the map's coordinates (the superview's), then set in this view's.
+    const Rect pin = frame();
+    double x = pin.midX() - kCalloutSize.width / 2;
+    double y = pin.minY() - kCalloutGap - kCalloutSize.height;
+    if (const View* map = superview()) {
+        const Rect area = map->bounds();
+        if (y < area.minY()) y = pin.maxY() + kCalloutGap;
+        y = std::clamp(y, area.minY(), std::max(area.minY(), area.maxY() - kCalloutSize.height));
+        x = std::clamp(x, area.minX(), std::max(area.minX(), area.maxX() - kCalloutSize.width));
+    }
+    callout_->setFrame(Rect({x - pin.x(), y - pin.y()}, kCalloutSize));
 }
 
 MapView* AnnotationView::mapView() const { return dynamic_cast<MapView*>(superview()); }

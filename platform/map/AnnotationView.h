@@ -2,8 +2,10 @@
 // The view a map view shows for one annotation, placed by the map view so that its bottom centre sits
 // on the annotation's position. A view with a reuse identifier goes to the map view's reuse pool when
 // its annotation is removed. A tap selects the annotation in its map view, which shows the callout
-// (title and subtitle) when canShowCallout is on; a tap on a selected one closes it. A draggable view
-// follows the finger, and its annotation takes the position it is dragged to.
+// (title and subtitle) when canShowCallout is on; a tap on a selected one closes it. The callout stands
+// centred over the view and lies wholly inside the map: below the view's tip where the map's top edge
+// would cut it, moved sideways where a side would. A draggable view follows the finger, and its
+// annotation takes the position it is dragged to.
 
 #include <memory>
 #include <string>
@@ -37,6 +39,9 @@ class AnnotationView : public View {
 
     bool isDragging() const { return dragging_; }
 
+    // Moves the callout along with the view.
+    void setFrame(const Rect& frame) override;
+
     void touchesBegan(const Touch& touch) override;
     void touchesMoved(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;
@@ -44,6 +49,7 @@ class AnnotationView : public View {
 
   private:
     MapView* mapView() const;
+    void placeCallout();
 
     std::shared_ptr<Annotation> annotation_;
     std::string reuseIdentifier_;

@@ -510,11 +510,12 @@ void Renderer::Impl::drawAfterSubviews(cairo_t* cr, View& view, const Rect& boun
 
 void Renderer::Impl::drawLabel(cairo_t* cr, const Label& label, const Rect& bounds) {
     if (label.text().empty()) return;
-    TextStyle style{.font = label.font(),
+    const Label::TextFit fit = label.textFit();
+    TextStyle style{.font = fit.font,
                     .color = label.currentTextColor(),
                     .alignment = label.textAlignment(),
-                    .numberOfLines = label.numberOfLines(),
-                    .lineBreak = label.lineBreakMode(),
+                    .numberOfLines = fit.numberOfLines,
+                    .lineBreak = fit.lineBreakMode,
                     .overflowsVertically = true};
     if (!label.isEnabled()) style.color = style.color.withAlpha(style.color.a() * 0.45);
     drawText(cr, label.text(), bounds, style);

@@ -83,6 +83,7 @@ void label(Hasher& h, const Label& l) {
     h.number(static_cast<std::uint64_t>(l.numberOfLines()));
     h.choice(l.lineBreakMode());
     h.flag(l.isEnabled());
+    h.number(l.minimumFontSize());
 }
 
 void imageView(Hasher& h, const ImageView& v) {

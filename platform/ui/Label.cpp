@@ -1,5 +1,7 @@
 #include "platform/ui/Label.h"
 
+#include <algorithm>
+
 #include "platform/ui/NibAttributes.h"
 
 namespace plat {
@@ -29,6 +31,45 @@ Color Label::currentTextColor() const {
     return textColor_;
 }
 
+void Label::setMinimumFontSize(double size) {
+    minimumFontSize_ = size > 0 ? size : 0;
+    setNeedsDisplay();
+}
+
+Label::TextFit Label::textFit() const {
+    const TextFit asSet{font_, numberOfLines_, lineBreakMode_};
+    const Size box = bounds().size;
+    if (minimumFontSize_ <= 0 || text_.empty() || box.width <= 0 || box.height <= 0) return asSet;
+    FitKey key{text_, box, font_, numberOfLines_, lineBreakMode_, minimumFontSize_};
+    if (fit_ && fit_->first == key) return fit_->second;
+
+    const double smallest = std::min(minimumFontSize_, font_.pointSize());
+    TextFit fit{font_, numberOfLines_, lineBreakMode_};
+    bool whole = false;
+    // Half a point at a time, from the label's own size down to the smallest.
+    for (double size = font_.pointSize(); !whole; size = std::max(smallest, size - 0.5)) {
+        fit.font = Font(size, font_.isBold());
+        const Size all = fit.font.sizeOfText(text_, box.width, 0);
+        whole = all.height <= box.height &&
+                (numberOfLines_ == 0 ||
+                 fit.font.sizeOfText(text_, box.width, numberOfLines_).height >= all.height);
+        if (size <= smallest) break;
+    }
+    if (!whole) {
+        // The smallest size, in as many lines as the box holds; the last one ends in "…".
+        int lines = 1;
+        const Size all = fit.font.sizeOfText(text_, box.width, 0);
+        while ((numberOfLines_ == 0 || lines < numberOfLines_) &&
+               fit.font.sizeOfText(text_, box.width, lines + 1).height <= box.height &&
+               fit.font.sizeOfText(text_, box.width, lines).height < all.height)
+            ++lines;
+        fit.numberOfLines = lines;
+        fit.lineBreakMode = LineBreakMode::TruncateTail;
+    }
+    fit_.emplace(std::move(key), fit);
+    return fit;
+}
+
 Size Label::sizeThatFits(Size size) const {
     double maxWidth = numberOfLines_ == 1 ? 0 : size.width;
     return font_.sizeOfText(text_, maxWidth, numberOfLines_);
@@ -43,6 +84,7 @@ void Label::applyNibAttributes(const NibAttributes& a) {
     if (auto b = a.boolean("highlighted")) setHighlighted(*b);
     if (auto b = a.boolean("enabled")) setEnabled(*b);
     if (auto n = a.integer("numberOfLines")) setNumberOfLines(static_cast<int>(*n));
+    if (auto n = a.number("minimumFontSize")) setMinimumFontSize(*n);
     if (auto s = a.string("textAlignment")) {
         if (auto al = textAlignmentNamed(*s))
             setTextAlignment(*al);

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
@@ -43,6 +44,21 @@ class Label : public View {
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
 
+    // 0 (the default): the text is set in font() as numberOfLines() and lineBreakMode() say. Above 0: the
+    // whole text is fitted into the bounds, wrapped at their width into as many lines as their height
+    // holds (numberOfLines() still caps them when not 0), in font() or, when that is too large, a smaller
+    // size down to this one; only a text that does not fit even then ends in "…".
+    double minimumFontSize() const { return minimumFontSize_; }
+    void setMinimumFontSize(double size);
+
+    // How the text is set in the bounds now: what the drawing uses.
+    struct TextFit {
+        Font font;
+        int numberOfLines = 1;  // 0: any number
+        LineBreakMode lineBreakMode = LineBreakMode::TruncateTail;
+    };
+    TextFit textFit() const;
+
     Size sizeThatFits(Size size) const override;
     std::string displayedText() const override { return text_; }
     void applyNibAttributes(const NibAttributes& attributes) override;
@@ -57,6 +73,18 @@ class Label : public View {
     int numberOfLines_ = 1;
     LineBreakMode lineBreakMode_ = LineBreakMode::TruncateTail;
     bool enabled_ = true;
+    double minimumFontSize_ = 0;
+    // The last fit and what it was made for: a label is drawn again and again with the same text.
+    struct FitKey {
+        std::string text;
+        Size size;
+        Font font;
+        int numberOfLines = 0;
+        LineBreakMode lineBreakMode = LineBreakMode::TruncateTail;
+        double minimumFontSize = 0;
+        bool operator==(const FitKey&) const = default;
+    };
+    mutable std::optional<std::pair<FitKey, TextFit>> fit_;
 };
 
 }  // namespace plat

@@ -511,6 +511,67 @@ TEST_F(MapKitTest, TapsOnPinsOpenMoveAndCloseOneCallout) {
     EXPECT_EQ(m.map->selectedAnnotation(), nullptr);
 }
 
+// The callout's frame in the map's coordinates; empty when none is shown.
+plat::Rect calloutFrame(const plat::AnnotationView& pin, const plat::MapView& map) {
+    for (const auto& sub : pin.subviews())
+        if (pin.isCalloutShown() && sub->displayedText() == pin.calloutText())
+            return sub->convertRectToView(sub->bounds(), &map);
+    return {};
+}
+
+bool within(const plat::Rect& inner, const plat::Rect& outer) {
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+           inner.maxY() <= outer.maxY();
+}
+
+TEST_F(MapKitTest, ACalloutStaysWhollyInsideTheMap) {
+    // Where each pin's tip stands in the 320 x 480 map.
+    struct Case {
+        const char* name;
+        plat::Point tip;
+    } cases[] = {
+        {"top left", {6, 20}},        {"top", {160, 30}},
+        {"top right", {314, 25}},     {"left", {4, 240}},
+        {"middle", {160, 240}},       {"right", {318, 240}},
+        {"bottom left", {8, 478}},    {"bottom", {160, 479}},
+        {"bottom right", {315, 476}}, {"just under the top", {160, 50}},
+    };
+    for (const Case& c : cases) {
+        PinnedMap m;
+        auto a = m.pin(0, 0);
+        a->setCoordinate(m.map->coordinateForPoint(c.tip));
+        m.map->setNeedsLayout();
+        m.window->layoutIfNeeded();
+        m.map->selectAnnotation(a);
+        const plat::Rect callout = calloutFrame(m.viewOf(*a), *m.map);
+        ASSERT_FALSE(callout.isEmpty()) << c.name;
+        EXPECT_TRUE(within(callout, m.map->bounds())) << c.name << ": " << callout.x() << ", " << callout.y()
+                                                      << ", " << callout.width() << " x " << callout.height();
+        // Above the pin where there is room, else below its tip; never over the pin's own head.
+        const plat::Rect pin = m.viewOf(*a).frame();
+        EXPECT_TRUE(callout.maxY() <= pin.minY() || callout.minY() >= pin.maxY()) << c.name;
+        if (pin.minY() >= callout.height() + 4) {
+            EXPECT_LE(callout.maxY(), pin.minY()) << c.name;
+        }
+    }
+
+    // Away from the edges it stands centred over the pin, and it follows the pin when the map moves it
+    // under the top edge.
+    PinnedMap m;
+    auto a = m.pin(22.55, 113.95);
+    m.map->selectAnnotation(a);
+    const plat::Point tip = m.tipOf(*a);
+    plat::Rect callout = calloutFrame(m.viewOf(*a), *m.map);
+    EXPECT_DOUBLE_EQ(callout.midX(), tip.x);
+    EXPECT_LT(callout.maxY(), m.viewOf(*a).frame().minY());
+    m.map->setCenterCoordinate(m.map->coordinateForPoint({150, tip.y + 215}), false);
+    m.window->layoutIfNeeded();
+    callout = calloutFrame(m.viewOf(*a), *m.map);
+    EXPECT_NEAR(m.tipOf(*a).y, 25, 1e-9);
+    EXPECT_TRUE(within(callout, m.map->bounds())) << callout.y();
+    EXPECT_GE(callout.minY(), m.tipOf(*a).y);
+}
+
 TEST_F(MapKitTest, ADroppingPinFallsOntoItsPlaceWithTheClock) {
     PinnedMap m;
     m.maker->drop = true;

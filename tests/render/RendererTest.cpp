@@ -194,6 +194,58 @@ TEST_F(RendererTest, LabelsWithTheAppsTextsDrawNoUnknownGlyphs) {
     EXPECT_EQ(renderer.lastFrame().unknownGlyphs, 0);
 }
 
+TEST_F(RendererTest, ALongValueIsFittedWholeIntoItsLabelOrEndsInAnEllipsis) {
+    // Layout measures as the drawing does, as in the app's window.
+    TextMetrics::installAsFontMeasurer();
+    struct Restore {
+        ~Restore() { Font::setMeasurer({}); }
+    } restore;
+    const std::string address = "广东省 深圳市 南山区 科技南路18号高新技术产业园区W1-A栋十八层1808室";
+    std::string endless;
+    for (int i = 0; i < 6; ++i) endless += address;
+    struct Case {
+        const char* name;
+        std::string text;
+        double minimum;
+        bool smaller;  // set in a smaller font than the label's
+        bool whole;    // every line shown, no "…"
+    } cases[] = {
+        {"a short value keeps the label's font", "张三", 10, false, true},
+        {"a long value in a smaller font, whole", address, 10, true, true},
+        {"beyond the smallest size it ends in an ellipsis", endless, 10, true, false},
+        {"without a minimum the label is set as it is", address, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+        window->setBackgroundColor(Color::white());
+        const Rect box{95, 100, 210, 36};
+        auto label = add(std::make_shared<Label>(box));
+        label->setFont(Font::systemFontOfSize(13));
+        label->setNumberOfLines(c.minimum > 0 ? 0 : 2);
+        label->setLineBreakMode(LineBreakMode::CharWrap);
+        label->setMinimumFontSize(c.minimum);
+        label->setText(c.text);
+
+        const Label::TextFit fit = label->textFit();
+        EXPECT_EQ(fit.font.pointSize() < 13, c.smaller) << c.name;
+        EXPECT_GE(fit.font.pointSize(), c.minimum) << c.name;
+        const TextMetrics all = TextMetrics::of(c.text, fit.font, box.width(), 0);
+        const TextMetrics shown = TextMetrics::of(c.text, fit.font, box.width(), fit.numberOfLines);
+        EXPECT_EQ(all.lines == shown.lines, c.whole) << c.name;
+        if (c.minimum > 0) {
+            // What is shown fits the box; what is not ends in "…".
+            EXPECT_LE(shown.size.height, box.height()) << c.name;
+            EXPECT_EQ(fit.lineBreakMode == LineBreakMode::TruncateTail, !c.whole) << c.name;
+            // The drawing sets it so: no ink above or below the box.
+            const Frame frame = draw();
+            const auto ink = frame.ink({0, 60, 320, 120});
+            ASSERT_TRUE(ink) << c.name;
+            EXPECT_GE(ink->minY(), box.minY()) << c.name;
+            EXPECT_LE(ink->maxY(), box.maxY()) << c.name;
+        }
+    }
+}
+
 TEST_F(RendererTest, ASmallTreeIsDrawnWhereItsFramesSay) {
     box({10, 10, 100, 50}, Color::red());
     auto banner = add(std::make_shared<ImageView>(Rect{0, 80, 320, 120}));

@@ -10,6 +10,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UrlOpener.h"
+#include "platform/map/LocationManager.h"
+#include "platform/map/LocationSource.h"
 #include "platform/map/MapServices.h"
 #include "shell/LocateMe.h"
 
@@ -84,6 +86,21 @@ class ScopedMapServiceUrl {
     ~ScopedMapServiceUrl() { plat::MapServices::setServiceUrl(""); }
     ScopedMapServiceUrl(const ScopedMapServiceUrl&) = delete;
     ScopedMapServiceUrl& operator=(const ScopedMapServiceUrl&) = delete;
+};
+
+// The location source and the permission answers as a fresh run has them, while the guard lives and after.
+class ScopedLocation {
+  public:
+    ScopedLocation() { reset(); }
+    ~ScopedLocation() { reset(); }
+    ScopedLocation(const ScopedLocation&) = delete;
+    ScopedLocation& operator=(const ScopedLocation&) = delete;
+
+  private:
+    static void reset() {
+        plat::LocationSource::shared().reset();
+        plat::LocationManager::reset();
+    }
 };
 
 }  // namespace testsupport
