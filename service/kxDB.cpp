@@ -1,10 +1,15 @@
 #include "service/kxDB.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -65,6 +70,82 @@ Connection open(const std::string& path) {
     return db;
 }
 
+// Opens the file to read it as it lies: SQLite takes no lock and neither plays nor deletes a journal
+// or write-ahead log beside it, so a copy found broken is moved aside with every byte of its own.
+Connection openAsItLies(const fs::path& path) {
+    std::string uri = "file:";
+    for (const unsigned char c : path.string()) {
+        if (std::isalnum(c) != 0 || std::strchr("/-._~", c) != nullptr) {
+            uri += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += {'%', kHex[c >> 4], kHex[c & 0xF]};
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) return nullptr;
+    return db;
+}
+
+// Why the file cannot be a whole SQLite database, told from its length and its 100-byte header before
+// SQLite reads it; none when they look right, or when the file cannot be read. A file shorter than the
+// pages its header counts is cut short: SQLite would read the missing bytes as zeros.
+std::optional<std::string> whyHeaderUnusable(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::array<unsigned char, 100> header{};
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0) got = ::pread(fd, header.data(), header.size(), 0);
+    ::close(fd);
+    if (got < 0) return std::nullopt;
+    if (st.st_size == 0) return "an empty file";
+    if (static_cast<std::size_t>(got) < header.size()) return "shorter than a database header";
+    if (std::memcmp(header.data(), "SQLite format 3", 16) != 0) return "not an SQLite database";
+    auto bigEndian = [&header](std::size_t at, std::size_t bytes) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < bytes; ++i) value = value << 8 | header[at + i];
+        return value;
+    };
+    // The page size: a power of two from 512 to 65536, where 1 stands for 65536.
+    const std::uint64_t pageSize = bigEndian(16, 2) == 1 ? 65536 : bigEndian(16, 2);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return "no valid page size in its header";
+    // The page count holds when the change counter it was written with is the current one.
+    const std::uint64_t pages = bigEndian(28, 4);
+    if (pages != 0 && bigEndian(24, 4) == bigEndian(92, 4) &&
+        static_cast<std::uint64_t>(st.st_size) < pages * pageSize) {
+        return "cut short: " + std::to_string(st.st_size) + " of the " + std::to_string(pages * pageSize) +
+               " bytes its header gives";
+    }
+    return std::nullopt;
+}
+
+// A database copy, moved aside or not, with its journals, is the user's alone: a file 0600, a folder
+// in its place loses the group's and others' access. Links are left alone.
+void closeToOthers(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec) return;
+    if (fs::is_regular_file(status)) {
+        if (status.permissions() != kCopyPerms) fs::permissions(path, kCopyPerms, ec);
+    } else if (fs::is_directory(status)) {
+        fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+    }
+}
+
+// Every file of the database in its folder: the copy, its journals, the copies moved aside and theirs.
+void closeCopiesToOthers(const fs::path& path) {
+    const std::string prefix = path.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with(prefix)) closeToOthers(it->path());
+    }
+}
+
 // SQLite's own account of the last failure on the connection; the statement and its values stay out of
 // the log.
 void logFailure(sqlite3* db) { plat::Log::line(std::string("SQLite: ") + sqlite3_errmsg(db)); }
@@ -101,7 +182,8 @@ Statement prepare(sqlite3* db, const std::string& sql, const std::vector<kxDB::V
 std::optional<std::string> whyUnusable(const fs::path& path) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return "a folder";
-    Connection db = open(path.string());
+    if (auto why = whyHeaderUnusable(path)) return why;
+    Connection db = openAsItLies(path);
     if (!db) return std::nullopt;
     auto broken = [&db](int rc) {
         const int primary = rc & 0xff;
@@ -152,8 +234,9 @@ fs::path brokenName(const fs::path& path) {
     return candidate;
 }
 
-// Moves the broken copy (and a journal that belongs to it, which would otherwise be played into the
-// fresh copy) aside, keeping every byte of it, then copies the seed in its place.
+// Moves the broken copy (and the journal, write-ahead log and shared-memory index that belong to it,
+// which would otherwise be played into the fresh copy) aside, keeping every byte of it, then copies the
+// seed in its place.
 void replaceBroken(const fs::path& path, const fs::path& seed, const std::string& reason) {
     const std::string what = path.filename().string() + " is not the app's database (" + reason + ")";
     std::error_code ec;
@@ -167,7 +250,7 @@ void replaceBroken(const fs::path& path, const fs::path& seed, const std::string
         plat::Log::line(what + "; it could not be moved aside: " + ec.message());
         return;
     }
-    for (const char* suffix : {"-journal", "-wal"}) {
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const fs::path companion = path.string() + suffix;
         if (fs::exists(fs::symlink_status(companion, ec))) fs::rename(companion, aside.string() + suffix, ec);
     }
@@ -221,12 +304,9 @@ void kxDB::setPath() {
         if (fs::exists(seed, ec) && copySeed(seed, path)) checkedPath_ = path.string();
     } else if (checkedPath_ != path.string()) {
         checkedPath_ = path.string();
-        if (auto reason = whyUnusable(path)) {
-            replaceBroken(path, seed, *reason);
-        } else {
-            // A copy made readable to others by an earlier version is closed to them.
-            fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
-        }
+        if (auto reason = whyUnusable(path)) replaceBroken(path, seed, *reason);
+        // Copies an earlier version left readable to others, and those it moved aside, are closed.
+        closeCopiesToOthers(path);
     }
     sPath_ = path.string();
 }

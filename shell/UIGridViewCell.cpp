@@ -18,9 +18,7 @@ void UIGridViewCell::addSubview(std::shared_ptr<plat::View> view) {
 }
 
 void UIGridViewCell::loadContent(const std::string& nibName) {
-    auto nib = plat::Nib::nibWithNibName(nibName);
-    if (!nib) return;
-    nib->instantiate(this);
+    plat::Nib::required(nibName)->instantiateRequired(this);
     // The file is laid out for one column width; the grid's columns follow the screen.
     ScreenWidth::widenRow(*view_, frame().width());
     view_->setFrame(frame());

@@ -27,7 +27,8 @@ class UIGridViewCell : public plat::Button, public plat::NibOwner {
 
   protected:
     // Loads the interface file with this cell as owner (it fills view and the subclass's outlets), gives
-    // the content the cell's frame and adds it.
+    // the content the cell's frame and adds it; plat::InterfaceFileError when the file is missing or
+    // refused.
     void loadContent(const std::string& nibName);
 
   private:

@@ -22,6 +22,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/ui/Nib.h"
 #include "platform/window/WindowHost.h"
 #include "service/kxDB.h"
 #include "shell/LaunchOptions.h"
@@ -67,6 +68,12 @@ bool reportMissingBundle() {
     return true;
 }
 
+// A screen whose interface file is missing or refused cannot be shown: say which file in one line, as
+// for a missing bundle; the caller then stops with status 1.
+void reportDamagedInterfaceFile(const std::string& what) {
+    std::fprintf(stderr, "qelk: cannot go on: %s (the app's resources are damaged)\n", what.c_str());
+}
+
 // The app's own commands beside the driver's: a picture in front of the open bar-code reader, and a
 // drawing of the window into a PNG file.
 void addAppCommands(plat::AutomationDriver& driver) {
@@ -109,6 +116,7 @@ int runAutomation(const LaunchOptions& options) {
         addAppCommands(driver);
         addMapCommands(driver);
         code = driver.runOnStandardStreams();
+        if (!driver.fatalError().empty()) reportDamagedInterfaceFile(driver.fatalError());
     }
     plat::Application::shared().shutDown();
     return code;
@@ -124,7 +132,13 @@ int runInWindow(const LaunchOptions& options, int argc, char** argv) {
     // only recorded.
     plat::Application::shared().setURLOpener(
         [](const std::string& url) { return plat::UrlOpener::open(url); });
-    return plat::Application::run(argc, argv, kDelegateClass);
+    try {
+        return plat::Application::run(argc, argv, kDelegateClass);
+    } catch (const plat::InterfaceFileError& e) {
+        reportDamagedInterfaceFile(e.what());
+        plat::Application::shared().shutDown();
+        return 1;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/headless/Harness.h"
+#include "platform/ui/Nib.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -145,6 +146,12 @@ std::string AutomationDriver::handle(const std::string& line) {
     } else {
         try {
             result = dispatch(request);
+        } catch (const InterfaceFileError& e) {
+            // A screen of a damaged install cannot be shown, and the screens around it are left half
+            // changed: the command answers the error and the run ends with it.
+            result = AutomationResult::failure(e.what());
+            fatalError_ = e.what();
+            quit_ = true;
         } catch (const std::exception& e) {
             // A command must answer even when the code under it throws.
             result = AutomationResult::failure(std::string("internal error: ") + e.what());
@@ -175,7 +182,7 @@ int AutomationDriver::run(std::istream& in, std::ostream& out) {
         out << handle(line) << '\n';
         out.flush();
     }
-    return 0;
+    return fatalError_.empty() ? 0 : 1;
 }
 
 int AutomationDriver::runOnStandardStreams() {

@@ -36,7 +36,7 @@ class AutomationDriver {
     AutomationDriver& operator=(const AutomationDriver&) = delete;
 
     // Answers every line until "quit" or the end of the input; blank lines get no answer. Returns the
-    // process exit code (0).
+    // process exit code: 0, or 1 when the run ended on a fatal error.
     int run(std::istream& in, std::ostream& out);
     // One command line in, its reply out (one line, no line break).
     std::string handle(const std::string& line);
@@ -51,6 +51,9 @@ class AutomationDriver {
     // The running app's harness; nullptr before "launch".
     headless::Harness* harness() const { return harness_.get(); }
     bool quitRequested() const { return quit_; }
+    // The error the run ended on, "" while there is none: a screen whose interface file is missing or
+    // refused (InterfaceFileError). Its command answers the error and no later line is read.
+    const std::string& fatalError() const { return fatalError_; }
 
   private:
     struct Entry {
@@ -78,6 +81,7 @@ class AutomationDriver {
     std::unique_ptr<headless::Harness> harness_;
     std::map<std::string, Entry> commands_;
     bool quit_ = false;
+    std::string fatalError_;
 };
 
 }  // namespace plat

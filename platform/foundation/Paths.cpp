@@ -35,11 +35,16 @@ fs::path xdgDir(const char* variable, const char* fallback) {
     return base / build_settings::kAppName;
 }
 
-// The app's own folder is made for the user alone: it holds the customer's addresses, orders and login.
-// A folder that is already there keeps its permissions, and so do the parents made on the way.
+// The app's own folder is for the user alone: it holds the customer's addresses, orders and login. It
+// is made with mode 0700, and one that is already there (an earlier version made it 0755) loses the
+// group's and others' access. The parents made on the way keep the usual permissions.
 fs::path ensure(fs::path dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0) ::chmod(dir.c_str(), st.st_mode & 0700);
+        return dir;
+    }
     std::error_code ec;
-    if (fs::exists(dir, ec)) return dir;
     fs::create_directories(dir.parent_path(), ec);
     ::mkdir(dir.c_str(), 0700);
     return dir;

@@ -53,22 +53,23 @@ class Loader {
     Loader(std::string fileName, NibOwner* owner, Object* ownerObject)
         : fileName_(std::move(fileName)), owner_(owner), ownerObject_(ownerObject) {}
 
-    std::shared_ptr<View> load(const Json& root) {
+    // The tree, or nullptr with the reasons the file was refused, joined by "; ".
+    std::shared_ptr<View> load(const Json& root, std::string& refusal) {
         auto view = build(root, true);
-        if (!view) return nullptr;
-        for (auto& [node, made] : made_) connect(*node, made);
-        // An owner's code relies on every outlet it binds; a file that leaves one empty is refused
-        // before any view wakes, rather than handing the owner a tree it would crash on.
-        bool complete = true;
-        if (owner_) {
-            for (const std::string& outlet : owner_->emptyOutlets()) {
-                warn("outlet \"" + outlet + "\" is not connected");
-                complete = false;
+        if (view) {
+            for (auto& [node, made] : made_) connect(*node, made);
+            // An owner's code relies on every outlet it binds; a file that leaves one empty is refused
+            // before any view wakes, rather than handing the owner a tree it would crash on.
+            if (owner_) {
+                for (const std::string& outlet : owner_->emptyOutlets())
+                    refuse("outlet \"" + outlet + "\" is not connected");
             }
         }
-        if (!complete || refused_) {
+        refusal = refusal_;
+        if (!view || !refusal_.empty()) {
             // The owner keeps no view of a tree it never gets.
-            for (const std::string& outlet : owner_->outletNames()) owner_->setOutlet(outlet, nullptr);
+            if (owner_)
+                for (const std::string& outlet : owner_->outletNames()) owner_->setOutlet(outlet, nullptr);
             return nullptr;
         }
         for (auto& [node, made] : made_) made->awakeFromNib();
@@ -77,23 +78,28 @@ class Loader {
 
   private:
     void warn(const std::string& what) const { Log::line(fileName_ + ": " + what); }
+    // A fault that makes the whole file unusable.
+    void refuse(const std::string& what) {
+        warn(what);
+        refusal_ += (refusal_.empty() ? "" : "; ") + what;
+    }
 
     std::shared_ptr<View> build(const Json& node, bool isRoot) {
         if (!node.is_object()) {
-            warn("a view must be an object");
+            refuse("a view must be an object");
             return nullptr;
         }
         std::string className = "View";
         if (auto it = node.find("class"); it != node.end()) {
             if (!it->is_string()) {
-                warn("\"class\" should be a text");
+                refuse("\"class\" should be a text");
                 return nullptr;
             }
             className = it->get<std::string>();
         }
         auto view = std::dynamic_pointer_cast<View>(ClassRegistry::create(className));
         if (!view) {
-            warn("unknown view class \"" + className + "\"");
+            refuse("unknown view class \"" + className + "\"");
             return nullptr;
         }
         // A file loaded without an owner binds to its root when the root can take outlets (a cell).
@@ -128,10 +134,8 @@ class Loader {
             if (!owner_) {
                 warn("outlet \"" + outlet + "\" has no owner to bind to");
             } else if (owner_->hasOutlet(outlet)) {
-                if (!owner_->setOutlet(outlet, view)) {
-                    warn("outlet \"" + outlet + "\" does not take a " + view->className());
-                    refused_ = true;
-                }
+                if (!owner_->setOutlet(outlet, view))
+                    refuse("outlet \"" + outlet + "\" does not take a " + view->className());
             } else if (view.get() != ownerObject_) {
                 warn("the owner has no outlet \"" + outlet + "\"");
             }
@@ -169,13 +173,16 @@ class Loader {
     NibOwner* owner_;
     Object* ownerObject_;
     std::vector<std::pair<const Json*, std::shared_ptr<View>>> made_;
-    bool refused_ = false;
+    std::string refusal_;
 };
 
 }  // namespace
 
-Nib::Nib(std::string name, std::shared_ptr<const void> document)
-    : name_(std::move(name)), document_(std::move(document)) {}
+InterfaceFileError::InterfaceFileError(std::filesystem::path file, const std::string& why)
+    : std::runtime_error(file.string() + why), file_(std::move(file)) {}
+
+Nib::Nib(std::string name, std::shared_ptr<const void> document, std::filesystem::path path)
+    : name_(std::move(name)), path_(std::move(path)), document_(std::move(document)) {}
 
 Nib::~Nib() = default;
 
@@ -203,7 +210,7 @@ bool Nib::exists(const std::string& name) {
     return std::filesystem::is_regular_file(fileFor(name), ec);
 }
 
-std::shared_ptr<Nib> Nib::nibWithNibName(const std::string& name) {
+std::shared_ptr<Nib> Nib::read(const std::string& name, std::string* why) {
     auto path = fileFor(name);
     {
         std::lock_guard lock(cache().mutex);
@@ -211,6 +218,8 @@ std::shared_ptr<Nib> Nib::nibWithNibName(const std::string& name) {
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        std::error_code ec;
+        *why = std::filesystem::exists(path, ec) ? ": cannot be read" : " is missing";
         Log::line("no interface file \"" + name + "\"");
         return nullptr;
     }
@@ -219,14 +228,31 @@ std::shared_ptr<Nib> Nib::nibWithNibName(const std::string& name) {
     auto json = std::make_shared<Json>(Json::parse(text.str(), nullptr, false));
     if (json->is_discarded() || !json->is_object() || !json->contains("root") ||
         !(*json)["root"].is_object()) {
-        Log::line(name + ".json: not an interface file (a JSON object with a \"root\" view)");
+        *why = ": not an interface file (a JSON object with a \"root\" view)";
+        Log::line(name + ".json" + *why);
         return nullptr;
     }
-    auto nib =
-        std::make_shared<Nib>(name, std::static_pointer_cast<const void>(std::shared_ptr<const Json>(json)));
+    auto nib = std::make_shared<Nib>(
+        name, std::static_pointer_cast<const void>(std::shared_ptr<const Json>(json)), path);
     std::lock_guard lock(cache().mutex);
     cache().nibs[path.string()] = nib;
     return nib;
+}
+
+std::shared_ptr<Nib> Nib::nibWithNibName(const std::string& name) {
+    std::string why;
+    return read(name, &why);
+}
+
+std::shared_ptr<Nib> Nib::required(const std::string& name) {
+    std::string why;
+    if (auto nib = read(name, &why)) return nib;
+    throw InterfaceFileError(fileFor(name), why);
+}
+
+std::shared_ptr<View> Nib::make(NibOwner* owner, Object* ownerObject, std::string* refusal) const {
+    const Json& doc = *static_cast<const Json*>(document_.get());
+    return Loader(name_ + ".json", owner, ownerObject).load(doc["root"], *refusal);
 }
 
 std::shared_ptr<View> Nib::instantiate(NibOwner* owner) const {
@@ -234,8 +260,19 @@ std::shared_ptr<View> Nib::instantiate(NibOwner* owner) const {
 }
 
 std::shared_ptr<View> Nib::instantiate(NibOwner* owner, Object* ownerObject) const {
-    const Json& doc = *static_cast<const Json*>(document_.get());
-    return Loader(name_ + ".json", owner, ownerObject).load(doc["root"]);
+    std::string refusal;
+    return make(owner, ownerObject, &refusal);
+}
+
+std::shared_ptr<View> Nib::instantiateRequired(NibOwner* owner) const {
+    return instantiateRequired(owner, dynamic_cast<Object*>(owner));
+}
+
+std::shared_ptr<View> Nib::instantiateRequired(NibOwner* owner, Object* ownerObject) const {
+    std::string refusal;
+    if (auto view = make(owner, ownerObject, &refusal)) return view;
+    throw InterfaceFileError(path_.empty() ? fileFor(name_) : path_,
+                             ": " + (refusal.empty() ? std::string("refused by the loader") : refusal));
 }
 
 }  // namespace plat

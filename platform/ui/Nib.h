@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace plat {
@@ -15,10 +16,24 @@ class NibOwner;
 class Object;
 class View;
 
+// A screen or a row whose code relies on its interface file could not have it: the file is missing, is
+// no interface file, or the loader refused it. what() names the file and says why, in one line. The app
+// cannot show that screen: whoever runs the app reports the error and stops.
+class InterfaceFileError : public std::runtime_error {
+  public:
+    InterfaceFileError(std::filesystem::path file, const std::string& why);
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    std::filesystem::path file_;
+};
+
 class Nib {
   public:
     // The parsed file, cached by name; nullptr (logged) when it is missing or not valid JSON.
     static std::shared_ptr<Nib> nibWithNibName(const std::string& name);
+    // The same for a file the caller cannot do without: InterfaceFileError in place of nullptr.
+    static std::shared_ptr<Nib> required(const std::string& name);
     static bool exists(const std::string& name);
     // Folder of the interface files: <resources>/Bund.bundle/nibs unless set ("" = back to that).
     static void setDirectory(std::filesystem::path dir);
@@ -35,12 +50,24 @@ class Nib {
     // The same where the owner is a plat::Object, so "owner" connections can reach its interfaces
     // and actions keep it alive while they run.
     std::shared_ptr<View> instantiate(NibOwner* owner, Object* ownerObject) const;
+    // The same for a tree the caller cannot do without: InterfaceFileError (the file and the reasons
+    // it was refused) in place of nullptr.
+    std::shared_ptr<View> instantiateRequired(NibOwner* owner) const;
+    std::shared_ptr<View> instantiateRequired(NibOwner* owner, Object* ownerObject) const;
+    // The file this was read from.
+    const std::filesystem::path& path() const { return path_; }
 
     ~Nib();
-    Nib(std::string name, std::shared_ptr<const void> document);
+    Nib(std::string name, std::shared_ptr<const void> document, std::filesystem::path path = {});
 
   private:
+    // The tree, or nullptr with the reasons in *refusal.
+    std::shared_ptr<View> make(NibOwner* owner, Object* ownerObject, std::string* refusal) const;
+    // The parsed file, or nullptr with the reason in *why.
+    static std::shared_ptr<Nib> read(const std::string& name, std::string* why);
+
     std::string name_;
+    std::filesystem::path path_;
     std::shared_ptr<const void> document_;  // nlohmann::ordered_json, kept out of this header
 };
 

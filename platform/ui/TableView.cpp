@@ -52,7 +52,7 @@ void TableView::registerNib(std::shared_ptr<Nib> nib, const std::string& reuseId
 }
 
 void TableView::registerNib(const std::string& nibName, const std::string& reuseIdentifier) {
-    registerNib(Nib::nibWithNibName(nibName), reuseIdentifier);
+    registerNib(Nib::required(nibName), reuseIdentifier);
 }
 
 void TableView::registerCellFactory(std::function<std::shared_ptr<TableViewCell>()> factory,
@@ -71,9 +71,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(
     }
     std::shared_ptr<TableViewCell> cell;
     if (auto nib = nibs_.find(reuseIdentifier); nib != nibs_.end()) {
-        auto root = nib->second->instantiate(nullptr);
-        cell = std::dynamic_pointer_cast<TableViewCell>(root);
-        if (root && !cell) Log::line("TableView: the root of \"" + nib->second->name() + "\" is not a cell");
+        cell = std::dynamic_pointer_cast<TableViewCell>(nib->second->instantiateRequired(nullptr));
+        if (!cell) throw InterfaceFileError(nib->second->path(), ": the root view is not a table cell");
     } else if (auto factory = factories_.find(reuseIdentifier); factory != factories_.end()) {
         cell = factory->second();
     }

@@ -58,14 +58,16 @@ class TableView : public ScrollView {
     // Forgets the rows; they are asked of the data source again at the next layout or look-up.
     void reloadData();
 
-    // Cells of an identifier are made from the interface file (its root is the cell).
+    // Cells of an identifier are made from the interface file (its root is the cell). The rows rely on
+    // their file: a missing one (by name), or one whose tree is refused or is no cell when a row is
+    // made, is an InterfaceFileError.
     void registerNib(std::shared_ptr<Nib> nib, const std::string& reuseIdentifier);
     void registerNib(const std::string& nibName, const std::string& reuseIdentifier);
     // Cells of an identifier are made by a factory (in place of an interface file).
     void registerCellFactory(std::function<std::shared_ptr<TableViewCell>()> factory,
                              const std::string& reuseIdentifier);
     // A cell handed back by the last reload, else a new one from the registered interface file or
-    // factory, else nullptr.
+    // factory; nullptr when neither is registered.
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier);
 
     // Counts and cells of the rows as last built (building them first when a reload is pending).

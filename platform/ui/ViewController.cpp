@@ -39,17 +39,15 @@ void ViewController::setView(std::shared_ptr<View> view) {
 }
 
 void ViewController::loadView() {
-    std::string name = nibNameGiven_ ? nibName_ : className();
-    if (!name.empty() && Nib::exists(name)) {
-        if (auto nib = Nib::nibWithNibName(name)) {
-            if (auto root = nib->instantiate(this, this)) {
-                nibName_ = name;
-                setView(std::move(root));
-                return;
-            }
-        }
-    } else if (nibNameGiven_ && !name.empty()) {
-        Log::line("ViewController: no interface file \"" + name + "\"");
+    const std::string name = nibNameGiven_ ? nibName_ : className();
+    // A screen that names its file, or binds outlets its code relies on, cannot be shown without that
+    // file: a missing or refused file is an InterfaceFileError. Other screens make their views in code.
+    const bool needsFile = !name.empty() && (nibNameGiven_ || !outletNames().empty());
+    if (needsFile || Nib::exists(name)) {
+        auto root = Nib::required(name)->instantiateRequired(this, this);
+        nibName_ = name;
+        setView(std::move(root));
+        return;
     }
     setView(std::make_shared<View>(Screen::mainScreen().bounds()));
 }

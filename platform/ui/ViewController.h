@@ -1,6 +1,7 @@
 #pragma once
 // A screen: manages one view tree, loaded lazily on the first view() call (from the interface file
-// named after the class when the bundle has one, else a plain view of the screen's size), and takes
+// named after the class when the bundle has one, else a plain view of the screen's size; a screen that
+// names its file or binds outlets must have its file, else view() throws InterfaceFileError), and takes
 // part in containment (parent / children), navigation stacks and presentation.
 //
 // Transitions complete at once, whether animated or not: viewDidLoad runs inside push / present, and
@@ -43,7 +44,8 @@ class ViewController : public Object, public NibOwner {
     ~ViewController() override;
 
     // --- the view -------------------------------------------------------------------------------
-    // Loads the view on first use: loadView(), then viewDidLoad().
+    // Loads the view on first use: loadView(), then viewDidLoad(). InterfaceFileError when the screen's
+    // interface file is missing or refused.
     const std::shared_ptr<View>& view();
     bool isViewLoaded() const { return view_ != nullptr; }
     void setView(std::shared_ptr<View> view);

@@ -38,7 +38,7 @@ class ScopedEnv {
     std::optional<std::string> old_;
 };
 
-TEST(Paths, TheAppsFoldersAreMadeForTheUserAlone) {
+TEST(Paths, TheAppsFoldersAreMadeOrClosedForTheUserAlone) {
     std::string pattern = (fs::temp_directory_path() / "qelk-paths-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path root = pattern;
@@ -51,9 +51,14 @@ TEST(Paths, TheAppsFoldersAreMadeForTheUserAlone) {
     EXPECT_EQ(modeOf(Paths::documents()), 0700u);
     EXPECT_EQ(modeOf(Paths::config()), 0700u);
 
-    // A folder that is already there keeps what the user gave it.
+    // Folders already there, left open by an earlier version, are closed to everyone but the user;
+    // their parents keep what they have.
+    fs::permissions(root / "data", fs::perms(0755));
+    fs::permissions(root / "data" / build_settings::kAppName, fs::perms(0755));
     fs::permissions(root / "config" / build_settings::kAppName, fs::perms(0750));
-    EXPECT_EQ(modeOf(Paths::config()), 0750u);
+    EXPECT_EQ(modeOf(Paths::documents()), 0700u);
+    EXPECT_EQ(modeOf(Paths::config()), 0700u);
+    EXPECT_EQ(modeOf(root / "data"), 0755u);
     fs::remove_all(root);
 }
 

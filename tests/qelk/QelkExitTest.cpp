@@ -1,6 +1,7 @@
 // How the real app binary ends: closed by the user, after a screenshot, quit by a script while a
-// countdown runs, and at once when its resources are missing. Each end is an exit status; in the
-// sanitized build a use after free or a leak at exit makes it fail.
+// countdown runs, at once when its resources are missing, and when a screen's interface file is
+// missing or damaged. Each end is an exit status; in the sanitized build a use after free or a leak at
+// exit makes it fail.
 
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,15 @@ class ScratchDir {
   private:
     fs::path path_;
 };
+
+// A folder "bin" in dir holding the app binary (a hard link) and nothing else: the test puts resources
+// beside it.
+fs::path appFolderIn(const ScratchDir& dir) {
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    fs::create_hard_link(kQelk, bin / "qelk");
+    return bin;
+}
 
 std::string sanitizerReport(const std::string& err) {
     for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
@@ -196,9 +207,7 @@ TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.name);
         ScratchDir dir;
-        const fs::path bin = dir.path() / "bin";
-        fs::create_directories(bin);
-        fs::create_hard_link(kQelk, bin / "qelk");
+        const fs::path bin = appFolderIn(dir);
         if (layout.bundle) fs::create_directories(bin / "Bund.bundle/db");
         const std::string missing =
             (bin / (layout.bundle ? "Bund.bundle/db/qelkm.sqlite" : "Bund.bundle")).string();
@@ -225,6 +234,107 @@ TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
         EXPECT_EQ(answers[0]["ok"], false) << answers[0];
         EXPECT_EQ(answers[1]["ok"], true);
         EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+    }
+}
+
+// Removes the outlet member named outlet wherever it stands in an interface file's tree.
+void removeOutlet(json& node, const std::string& outlet) {
+    if (node.is_object()) {
+        if (auto it = node.find("outlet"); it != node.end() && *it == outlet) node.erase(it);
+        for (auto& [key, value] : node.items()) removeOutlet(value, outlet);
+    } else if (node.is_array()) {
+        for (auto& value : node) removeOutlet(value, outlet);
+    }
+}
+
+// The lines of err that say the app cannot go on.
+std::vector<std::string> stopLines(const std::string& err) {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("qelk: cannot go on: ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// A damaged install: a screen's or a row's interface file deleted, or an outlet taken out of it. The
+// screen that needs the file is never shown half made: the command that opens it answers the error,
+// the app names the file in one line on standard error, and it stops with status 1.
+TEST(QelkExit, WithADamagedInterfaceFileTheAppNamesItAndStops) {
+    struct Damage {
+        const char* name;
+        const char* file;
+        const char* outlet;  // nullptr: the file is deleted
+        const char* why;
+        std::vector<std::string> commands;  // the last one opens the damaged screen
+    } damages[] = {
+        {"the login screen's file deleted",
+         "LoginViewController",
+         nullptr,
+         " is missing",
+         {R"({"cmd":"launch"})", R"({"cmd":"tap","tab":1})", R"({"cmd":"tap","action":"btClick:"})"}},
+        {"an outlet taken out of the login screen's file",
+         "LoginViewController",
+         "passEdit",
+         ": outlet \"passEdit\" is not connected",
+         {R"({"cmd":"launch"})", R"({"cmd":"tap","tab":1})", R"({"cmd":"tap","action":"btClick:"})"}},
+        {"an outlet taken out of a row's file",
+         "ToolsTableViewCell",
+         "name",
+         ": outlet \"name\" is not connected",
+         {R"({"cmd":"launch"})", R"({"cmd":"tap","tab":1})"}},
+        {"the first screen's file deleted",
+         "MTViewController",
+         nullptr,
+         " is missing",
+         {R"({"cmd":"launch"})"}},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        ScratchDir dir;
+        const fs::path bin = appFolderIn(dir);
+        fs::copy(fs::path(QELK_BIN_DIR) / "Bund.bundle", bin / "Bund.bundle", fs::copy_options::recursive);
+        const fs::path file = bin / "Bund.bundle/nibs" / (std::string(damage.file) + ".json");
+        if (damage.outlet == nullptr) {
+            fs::remove(file);
+        } else {
+            json tree = json::parse(std::ifstream(file));
+            const std::string before = tree.dump();
+            removeOutlet(tree, damage.outlet);
+            ASSERT_NE(tree.dump(), before);
+            std::ofstream(file, std::ios::trunc) << tree.dump(2);
+        }
+        const std::string expected = file.string() + damage.why;
+
+        std::vector<std::string> commands = damage.commands;
+        commands.push_back(R"({"cmd":"tree"})");
+        commands.push_back(R"({"cmd":"quit"})");
+        const AppRun run = runApp({.binary = bin / "qelk",
+                                   .arguments = {"--automation"},
+                                   .home = dir.path(),
+                                   .input = qelktest::commandLines(commands)});
+        EXPECT_EQ(run.exitCode, 1) << "status " << run.status << "\n" << run.err;
+        EXPECT_EQ(sanitizerReport(run.err), "");
+        // The commands before the damaged screen answer as usual; no command is read after it.
+        const std::vector<json> answers = qelktest::replies(run.out);
+        ASSERT_EQ(answers.size(), damage.commands.size()) << run.out;
+        for (std::size_t i = 0; i + 1 < answers.size(); ++i) EXPECT_EQ(answers[i]["ok"], true) << answers[i];
+        EXPECT_EQ(answers.back(), json({{"ok", false}, {"error", expected}}));
+        const std::vector<std::string> lines = stopLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
+
+        // In the window, the same: a damaged first screen stops the app before it draws anything.
+        if (damage.commands.size() == 1) {
+            const fs::path shot = dir.path() / "x.png";
+            const AppRun window = runApp({.binary = bin / "qelk",
+                                          .arguments = {"--screenshot=" + shot.string()},
+                                          .home = dir.path(),
+                                          .environment = {"SDL_VIDEODRIVER=dummy"}});
+            EXPECT_EQ(window.exitCode, 1) << "status " << window.status << "\n" << window.err;
+            EXPECT_EQ(sanitizerReport(window.err), "");
+            EXPECT_EQ(stopLines(window.err), std::vector<std::string>{lines[0]}) << window.err;
+            EXPECT_FALSE(fs::exists(shot));
+        }
     }
 }
 

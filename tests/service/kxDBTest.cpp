@@ -199,30 +199,41 @@ TEST_F(KxDBTest, ASeedThatCannotBeCopiedLeavesNothingBehind) {
     EXPECT_EQ(documentsListing(), std::vector<std::string>{"qelkm.sqlite"});
 }
 
-// A copy that is no usable database of the app's is moved aside, under a name that keeps its bytes, and
-// the seed is copied in its place; the screens then read the seed's rows.
-TEST_F(KxDBTest, ABrokenCopyIsMovedAsideAndTheSeedCopiedAfresh) {
+// A copy that is no usable database of the app's is moved aside with its journal, write-ahead log and
+// index, under names that keep their bytes and for the user alone, and the seed is copied in its place;
+// the screens then read the seed's rows.
+TEST_F(KxDBTest, ABrokenCopyIsMovedAsideWithItsJournalsAndTheSeedCopiedAfresh) {
     ASSERT_TRUE(writeSeed());
     const std::string seedBytes = bytesOf(seed_);
     ASSERT_GT(seedBytes.size(), 8192u);
     std::string scrambled = seedBytes;
     for (std::size_t i = 4096; i < scrambled.size(); ++i) scrambled[i] = static_cast<char>(0xA5 ^ (i & 0xFF));
+    std::string badPageSize = seedBytes;
+    badPageSize[16] = 0x03;  // 768 bytes: no power of two
     const fs::path foreign = dir_.path() / "foreign.sqlite";
     ASSERT_TRUE(runSql(foreign, "create table notes (body text); insert into notes values ('mine');"));
+    const std::string journal(3000, 'j');
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
+        std::vector<std::string> companions;  // written beside the copy, each with the bytes above
     } cases[] = {
-        {"not a database", [](const fs::path& p) { writeBytes(p, std::string(6000, 'x')); }},
-        {"zero bytes", [](const fs::path& p) { writeBytes(p, ""); }},
-        {"truncated", [&](const fs::path& p) { writeBytes(p, seedBytes.substr(0, 4096 + 100)); }},
-        {"corrupt pages", [&](const fs::path& p) { writeBytes(p, scrambled); }},
-        {"another app's database", [&](const fs::path& p) { fs::copy_file(foreign, p); }},
+        {"not a database", [](const fs::path& p) { writeBytes(p, std::string(6000, 'x')); }, {"-journal"}},
+        {"zero bytes", [](const fs::path& p) { writeBytes(p, ""); }, {}},
+        {"shorter than a header", [&](const fs::path& p) { writeBytes(p, seedBytes.substr(0, 60)); }, {}},
+        {"truncated", [&](const fs::path& p) { writeBytes(p, seedBytes.substr(0, 4096 + 100)); }, {}},
+        {"cut by one byte",
+         [&](const fs::path& p) { writeBytes(p, seedBytes.substr(0, seedBytes.size() - 1)); },
+         {}},
+        {"no valid page size", [&](const fs::path& p) { writeBytes(p, badPageSize); }, {}},
+        {"corrupt pages", [&](const fs::path& p) { writeBytes(p, scrambled); }, {"-journal"}},
+        {"another app's database", [&](const fs::path& p) { fs::copy_file(foreign, p); }, {"-wal", "-shm"}},
         {"a folder",
          [](const fs::path& p) {
              fs::create_directories(p);
              writeBytes(p / "inside", "kept");
-         }},
+         },
+         {"-journal"}},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -233,6 +244,7 @@ TEST_F(KxDBTest, ABrokenCopyIsMovedAsideAndTheSeedCopiedAfresh) {
         fs::create_directories(documents);
         plat::Paths::setDocuments(documents);
         c.make(copy);
+        for (const auto& suffix : c.companions) writeBytes(copy.string() + suffix, journal + suffix);
         const bool folder = fs::is_directory(copy);
         const std::string before = folder ? bytesOf(copy / "inside") : bytesOf(copy);
         logged_.clear();
@@ -244,11 +256,21 @@ TEST_F(KxDBTest, ABrokenCopyIsMovedAsideAndTheSeedCopiedAfresh) {
 
         std::vector<fs::path> aside;
         for (const auto& entry : fs::directory_iterator(documents)) {
-            if (entry.path().filename().string().rfind("qelkm.sqlite.broken-", 0) == 0)
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("qelkm.sqlite.broken-", 0) == 0 && name.find("-journal") == std::string::npos &&
+                name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos)
                 aside.push_back(entry);
         }
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(folder ? bytesOf(aside[0] / "inside") : bytesOf(aside[0]), before);
+        EXPECT_EQ(modeOf(aside[0]), folder ? 0700u : 0600u);
+        for (const auto& suffix : c.companions) {
+            SCOPED_TRACE(suffix);
+            const fs::path moved = aside[0].string() + suffix;
+            EXPECT_EQ(bytesOf(moved), journal + suffix);
+            EXPECT_EQ(modeOf(moved), 0600u);
+            EXPECT_FALSE(fs::exists(copy.string() + suffix));
+        }
         EXPECT_TRUE(fs::is_regular_file(copy));
         EXPECT_EQ(modeOf(copy), 0600u);
         ASSERT_GE(logged_.size(), 2u);
@@ -260,13 +282,22 @@ TEST_F(KxDBTest, TheCheckRunsOnceAndKeepsAHealthyCopyWithItsRows) {
     ASSERT_TRUE(writeSeed());
     fs::create_directories(documents_);
     fs::copy_file(seed_, copy_);
-    fs::permissions(copy_, fs::perms(0644));
     ASSERT_TRUE(runSql(copy_, "insert into billhistory values ('123456789012', '2025-01-02 03:04:05')"));
+    // Left readable to others by an earlier version: the copy, and a copy it moved aside with its journal.
+    const std::vector<fs::path> earlier = {copy_, documents_ / "qelkm.sqlite.broken-20240102-030405",
+                                           documents_ / "qelkm.sqlite.broken-20240102-030405-journal"};
+    for (const auto& file : earlier) {
+        if (file != copy_) writeBytes(file, "old");
+        fs::permissions(file, fs::perms(0644));
+    }
     EXPECT_EQ(db().getdata("select billcode from billhistory"),
               (Rows{Row{{"billcode", std::string("123456789012")}}}));
+    // Each is closed to them.
+    for (const auto& file : earlier) EXPECT_EQ(modeOf(file), 0600u) << file;
+    EXPECT_EQ(bytesOf(earlier[1]), "old");
+    fs::remove(earlier[1]);
+    fs::remove(earlier[2]);
     EXPECT_EQ(documentsListing(), std::vector<std::string>{"qelkm.sqlite"});
-    // A copy left readable by others by an earlier version is closed to them.
-    EXPECT_EQ(modeOf(copy_), 0600u);
 
     // Broken later in the same run: no second move and no second copy; the calls fail as before.
     writeBytes(copy_, std::string(6000, 'x'));

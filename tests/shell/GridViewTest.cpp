@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/headless/Harness.h"
+#include "platform/ui/Nib.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "shell/AreaCell.h"
@@ -206,6 +211,39 @@ TEST_F(GridViewTest, CellsTakeTheirLookFromTheirInterfaceFilesAndNoPartOfItTakes
     EXPECT_TRUE(frame.masksToBounds());
     EXPECT_EQ(frame.borderColor(), plat::Color::lightGray());
     EXPECT_EQ(frame.borderWidth(), 1);
+}
+
+// A grid cell relies on its file: missing, or refused for an outlet taken out of it, the cell is never
+// made, and the error names the file.
+TEST_F(GridViewTest, ACellWithoutAUsableFileIsAnErrorNamingTheFile) {
+    const auto dir = harness_.tempDir() / "nibs";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "AreaCell.json")
+        << R"({"root": {"outlet": "view", "subviews": [{"class": "ImageView", "outlet": "thumbnail"}]}})";
+    plat::Nib::setDirectory(dir);
+    struct Case {
+        std::function<void()> make;
+        std::string error;
+    } cases[] = {
+        {[] {
+             std::make_shared<Cell>(plat::Rect{0, 0, 45, 40});
+         },
+         (dir / "Cell.json").string() + " is missing"},
+        {[] {
+             std::make_shared<AreaCell>(plat::Rect{0, 0, 106, 40});
+         },
+         (dir / "AreaCell.json").string() + ": outlet \"label\" is not connected"},
+    };
+    for (const auto& c : cases) {
+        std::string error = "no error";
+        try {
+            c.make();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+    }
+    plat::Nib::setDirectory({});
 }
 
 }  // namespace

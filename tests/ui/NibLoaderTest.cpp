@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/headless/Harness.h"
 #include "platform/ui/Button.h"
@@ -214,14 +215,56 @@ TEST_F(NibLoaderTest, BrokenFilesAreReportedAndGiveNothing) {
         EXPECT_EQ(owner.nameEdit, nullptr) << c.file;
         EXPECT_TRUE(harness.logContains(c.logged)) << c.file;
     }
+}
+
+// A screen or a row whose code relies on its file never gets a half-made tree: a missing or refused
+// file throws an error that names the file and says why. A screen that binds no outlets and has no
+// file is made in code and gets a plain view.
+TEST_F(NibLoaderTest, AScreenOrRowWithoutAUsableFileThrowsAnErrorNamingTheFile) {
+    auto dir = harness.tempDir() / "nibs";
+    std::filesystem::create_directories(dir);
+    plat::Nib::setDirectory(dir);
+    auto throwsNaming = [](const std::function<void()>& make, const std::filesystem::path& file,
+                           const std::string& why) {
+        try {
+            make();
+            ADD_FAILURE() << "no error for " << file;
+        } catch (const plat::InterfaceFileError& e) {
+            EXPECT_EQ(e.file(), file);
+            // The reasons follow in the order the loader found them.
+            EXPECT_EQ(std::string(e.what()).substr(0, file.string().size() + why.size()),
+                      file.string() + why);
+        }
+    };
+
+    const auto screenFile = dir / "SampleFormScreen.json";
+    auto screen = std::make_shared<SampleFormScreen>(journal);
+    throwsNaming([&] { screen->view(); }, screenFile, " is missing");
+    EXPECT_FALSE(screen->isViewLoaded());
+
+    std::ofstream(screenFile) << R"({"root": {"subviews": [{"class": "TextField", "outlet": "nameEdit"},
+                                                          {"class": "Label", "outlet": "passEdit"}]}})";
+    throwsNaming([&] { screen->view(); }, screenFile,
+                 ": outlet \"passEdit\" does not take a Label; outlet \"hint\" is not connected; ");
+    EXPECT_EQ(screen->nameEdit, nullptr);
+
+    auto inCode = std::make_shared<uitest_support::RecordingScreen>(
+        "Plain", journal, uitest_support::RecordingScreen::NamedAfterClass{});
+    EXPECT_NE(inCode->view(), nullptr);
 
     // A cell is its own owner: the same holds for the rows of a table.
-    std::ofstream(dir / "SampleCell.json")
-        << R"({"root": {"class": "SampleCell", "subviews": [{"class": "Label", "outlet": "name"}]}})";
+    const auto cellFile = dir / "SampleCell.json";
     plat::TableView table;
+    throwsNaming([&] { table.registerNib("SampleCell", "SampleCell"); }, cellFile, " is missing");
+    std::ofstream(cellFile)
+        << R"({"root": {"class": "SampleCell", "subviews": [{"class": "Label", "outlet": "name"}]}})";
     table.registerNib("SampleCell", "SampleCell");
-    EXPECT_EQ(table.dequeueReusableCellWithIdentifier("SampleCell"), nullptr);
-    EXPECT_TRUE(harness.logContains("SampleCell.json: outlet \"pic\" is not connected"));
+    throwsNaming([&] { table.dequeueReusableCellWithIdentifier("SampleCell"); }, cellFile,
+                 ": outlet \"pic\" is not connected; outlet \"time\" is not connected");
+    std::ofstream(dir / "NotACell.json") << R"({"root": {"class": "Label"}})";
+    table.registerNib("NotACell", "NotACell");
+    throwsNaming([&] { table.dequeueReusableCellWithIdentifier("NotACell"); }, dir / "NotACell.json",
+                 ": the root view is not a table cell");
 }
 
 }  // namespace
