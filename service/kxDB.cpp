@@ -177,22 +177,18 @@ Statement prepare(sqlite3* db, const std::string& sql, const std::vector<kxDB::V
     return statement;
 }
 
-// Why the file at path is no database of the app's; none when it is one, or when that cannot be told
-// (locked, unreadable, a failing disk), which leaves the file to the statements as it is.
-std::optional<std::string> whyUnusable(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return "a folder";
-    if (auto why = whyHeaderUnusable(path)) return why;
-    Connection db = openAsItLies(path);
-    if (!db) return std::nullopt;
-    auto broken = [&db](int rc) {
+// Why the open database is no database of the app's: SQLite finds it corrupt or no database, it fails
+// quick_check, or a table is missing; none when it is one, or when that cannot be told (locked,
+// unreadable, a failing disk).
+std::optional<std::string> whyContentUnusable(sqlite3* db) {
+    auto broken = [db](int rc) {
         const int primary = rc & 0xff;
         return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT
-                   ? std::optional<std::string>(sqlite3_errmsg(db.get()))
+                   ? std::optional<std::string>(sqlite3_errmsg(db))
                    : std::nullopt;
     };
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
     Statement check(raw);
     if (rc != SQLITE_OK) return broken(rc);
     rc = sqlite3_step(check.get());
@@ -204,8 +200,7 @@ std::optional<std::string> whyUnusable(const fs::path& path) {
     check.reset();
 
     std::set<std::string> tables;
-    rc = sqlite3_prepare_v2(db.get(), "select name from sqlite_master where type = 'table'", -1, &raw,
-                            nullptr);
+    rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &raw, nullptr);
     Statement list(raw);
     if (rc != SQLITE_OK) return broken(rc);
     while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
@@ -217,6 +212,56 @@ std::optional<std::string> whyUnusable(const fs::path& path) {
         if (tables.count(table) == 0) return std::string("no table ") + table;
     }
     return std::nullopt;
+}
+
+// The files SQLite keeps beside a database that change what it reads: a rollback journal and a
+// write-ahead log. (The shared-memory index is rebuilt from the log.)
+constexpr std::array<const char*, 2> kRecoveryFiles = {"-journal", "-wal"};
+
+bool hasRecoveryFile(const fs::path& path) {
+    std::error_code ec;
+    for (const char* suffix : kRecoveryFiles) {
+        const fs::path companion = path.string() + suffix;
+        if (fs::is_regular_file(companion, ec) && fs::file_size(companion, ec) > 0 && !ec) return true;
+    }
+    return false;
+}
+
+// A copy with a journal beside it may be the customer's database after a run stopped in the middle of
+// a write: only once SQLite has played the journal can it be judged. That is done on a snapshot in a
+// private folder beside it, so that the copy and its journal stay as they lie until the verdict: a
+// sound one is then recovered by SQLite as usual, a broken one moved aside byte for byte.
+std::optional<std::string> whyUnusableOnceRecovered(const fs::path& path) {
+    std::string folder = (path.parent_path() / ("." + path.filename().string() + ".check-XXXXXX")).string();
+    if (::mkdtemp(folder.data()) == nullptr) return std::nullopt;
+    const fs::path snapshot = fs::path(folder) / path.filename();
+    std::error_code ec;
+    fs::copy_file(path, snapshot, ec);
+    for (const char* suffix : kRecoveryFiles) {
+        const fs::path companion = path.string() + suffix;
+        if (!ec && fs::exists(companion, ec)) fs::copy_file(companion, snapshot.string() + suffix, ec);
+    }
+    std::optional<std::string> why;
+    if (!ec) {
+        if (Connection db = open(snapshot.string())) why = whyContentUnusable(db.get());
+        // The header is read once the journal is played: in the middle of a write it may count pages
+        // that are not written yet.
+        if (!why) why = whyHeaderUnusable(snapshot);
+    }
+    fs::remove_all(folder, ec);
+    return why;
+}
+
+// Why the file at path is no database of the app's; none when it is one, or when that cannot be told
+// (locked, unreadable, a failing disk), which leaves the file to the statements as it is.
+std::optional<std::string> whyUnusable(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "a folder";
+    if (hasRecoveryFile(path)) return whyUnusableOnceRecovered(path);
+    if (auto why = whyHeaderUnusable(path)) return why;
+    Connection db = openAsItLies(path);
+    if (!db) return std::nullopt;
+    return whyContentUnusable(db.get());
 }
 
 // A free name beside path for a copy moved aside: "<name>.broken-<local time>", numbered when taken.

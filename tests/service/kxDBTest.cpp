@@ -278,6 +278,41 @@ TEST_F(KxDBTest, ABrokenCopyIsMovedAsideWithItsJournalsAndTheSeedCopiedAfresh) {
     }
 }
 
+// A copy left by a run that stopped in the middle of a write (its journal holds the pages as they were
+// before) is the customer's database, not a broken one: the write is undone as SQLite undoes it, and the
+// rows written before it are all there.
+TEST_F(KxDBTest, ACopyLeftInTheMiddleOfAWriteIsRolledBackNotMovedAside) {
+    ASSERT_TRUE(writeSeed());
+    fs::create_directories(documents_);
+    const fs::path work = dir_.path() / "work.sqlite";
+    fs::copy_file(seed_, work);
+    ASSERT_TRUE(runSql(work,
+                       "insert into billhistory values ('123456789012', '2025-01-02 03:04:05');"
+                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                       "insert into orderlist (orderno, detail) select i, 'kept' from n;"));
+    // A write too big for a one-page cache reaches the file before its commit: the file and its journal,
+    // taken as they lie now, are what a stop in the middle of the write leaves.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(work.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "pragma cache_size = 1; begin; delete from billhistory; "
+                           "update orderlist set detail = hex(randomblob(300)) where orderno % 2 = 0;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    fs::copy_file(work, copy_);
+    fs::copy_file(work.string() + "-journal", copy_.string() + "-journal");
+    sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    ASSERT_GT(fs::file_size(copy_.string() + "-journal"), 0u);
+
+    EXPECT_EQ(db().getdata("select billcode from billhistory"),
+              (Rows{Row{{"billcode", std::string("123456789012")}}}));
+    EXPECT_EQ(db().getdata("select count(*) as n from orderlist where detail = 'kept'"),
+              (Rows{Row{{"n", std::int64_t{2000}}}}));
+    EXPECT_EQ(documentsListing(), std::vector<std::string>{"qelkm.sqlite"});
+    EXPECT_EQ(modeOf(copy_), 0600u);
+}
+
 TEST_F(KxDBTest, TheCheckRunsOnceAndKeepsAHealthyCopyWithItsRows) {
     ASSERT_TRUE(writeSeed());
     fs::create_directories(documents_);
