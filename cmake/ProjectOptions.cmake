@@ -29,6 +29,12 @@ function(qelk_test_suite name)
   target_compile_definitions(${name} PRIVATE QELK_BUNDLE_DIR="${QELK_BUNDLE_DIR}"
                                              QELK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              QELK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-  # A folder may add CTest properties for its tests first, e.g. a RESOURCE_LOCK on a shared resource.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${QELK_TEST_PROPERTIES})
+  # A folder may add CTest properties for its tests first, e.g. a RESOURCE_LOCK on a shared resource,
+  # and a filter of the tests to leave out of discovery (QELK_TEST_FILTER, e.g. ones it runs itself
+  # under xvfb-run).
+  set(_filter)
+  if(QELK_TEST_FILTER)
+    set(_filter TEST_FILTER ${QELK_TEST_FILTER})
+  endif()
+  gtest_discover_tests(${name} ${_filter} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${QELK_TEST_PROPERTIES})
 endfunction()
