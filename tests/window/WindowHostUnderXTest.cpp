@@ -21,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/window/WindowHost.h"
+#include "platform/window/XErrors.h"
 
 namespace plat {
 namespace {
@@ -31,7 +32,9 @@ TEST(WindowHostUnderX, ClosingWhileOtherThreadsPostEndsCleanly) {
     Paths::setResources(QELK_BIN_DIR);
     Application::shared().reset();
 
-    // SDL's video stays up between the windows, so that each round costs only a window.
+    // SDL's video stays up between the windows, so that each round costs only a window. It starts here
+    // as the window host starts it: after the host's X error handler is in place.
+    dropEventsSentToGoneWindows();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
 
     // More posting threads than cores, each posting at moments of its own (a busy wait of up to half a
@@ -45,8 +48,8 @@ TEST(WindowHostUnderX, ClosingWhileOtherThreadsPostEndsCleanly) {
         posters.emplace_back([&, i] {
             std::minstd_rand random(i + 1);
             while (!stop.load()) {
-                const auto until = std::chrono::steady_clock::now() +
-                                   std::chrono::microseconds(random() % 500);
+                const auto until =
+                    std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 500);
                 while (std::chrono::steady_clock::now() < until) {
                 }
                 if (posted.load() - ran.load() > 1000) continue;
