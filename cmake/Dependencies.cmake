@@ -10,6 +10,8 @@ pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# Under X the window layer filters the X errors that SDL leaves to the process (platform/window).
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 # Debian builds cpp-httplib as a shared library: link it rather than compile the header everywhere.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(QELK_BUILD_TESTS)

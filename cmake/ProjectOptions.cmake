@@ -29,6 +29,25 @@ function(qelk_test_suite name)
   target_compile_definitions(${name} PRIVATE QELK_BUNDLE_DIR="${QELK_BUNDLE_DIR}"
                                              QELK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              QELK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-  # A folder may add CTest properties for its tests first, e.g. a RESOURCE_LOCK on a shared resource.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${QELK_TEST_PROPERTIES})
+  # A folder may add CTest properties for its tests first, e.g. a RESOURCE_LOCK on a shared resource,
+  # and a filter of the tests to leave out of discovery (QELK_TEST_FILTER, e.g. ones it runs itself
+  # under xvfb-run).
+  set(_filter)
+  if(QELK_TEST_FILTER)
+    set(_filter TEST_FILTER ${QELK_TEST_FILTER})
+  endif()
+  gtest_discover_tests(${name} ${_filter} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${QELK_TEST_PROPERTIES})
+endfunction()
+
+# A test of the program `target` that needs a real X server: run alone under xvfb-run. Sanitized builds
+# run it without the leak checker: the X libraries that SDL loads and unloads leave allocations it
+# cannot tell apart from the program's.
+function(qelk_x_test target test)
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  add_test(NAME ${test} COMMAND ${XVFB_RUN} -a -s "-screen 0 800x1000x24" $<TARGET_FILE:${target}>
+                                --gtest_filter=${test})
+  set_tests_properties(${test} PROPERTIES TIMEOUT 120)
+  if(QELK_SANITIZE)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  endif()
 endfunction()

@@ -21,6 +21,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "platform/window/XErrors.h"
 
 namespace plat {
 namespace {
@@ -291,6 +292,7 @@ struct WindowHost::Impl {
             Log::line(kNoDisplay);
             return false;
         }
+        dropEventsSentToGoneWindows();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::line(std::string("Window: SDL cannot start its video: ") + SDL_GetError());
             return false;
@@ -299,13 +301,6 @@ struct WindowHost::Impl {
         if (!driverChosen && drawsIntoNothing(SDL_GetCurrentVideoDriver())) {
             Log::line(kNoDisplay);
             return false;
-        }
-        if (const Uint32 wakeEvent = SDL_RegisterEvents(1); wakeEvent != static_cast<Uint32>(-1)) {
-            RunLoop::main().setWakeHandler([wakeEvent] {
-                SDL_Event event{};
-                event.type = wakeEvent;
-                SDL_PushEvent(&event);
-            });
         }
         const Size screen = window.frame().size;
         double scale = options.scale;
@@ -333,6 +328,16 @@ struct WindowHost::Impl {
         SDL_ShowWindow(sdlWindow.get());
         SDL_UpdateWindowSurface(sdlWindow.get());
         SDL_StartTextInput();
+        // Work posted from other threads wakes the loop's wait through an event of SDL's. Under X, SDL
+        // delivers that wake-up as an X event sent to the window over a connection of its own, so it
+        // must never be sent once the window is going (see ~WindowHost).
+        if (const Uint32 wakeEvent = SDL_RegisterEvents(1); wakeEvent != static_cast<Uint32>(-1)) {
+            RunLoop::main().setWakeHandler([wakeEvent] {
+                SDL_Event event{};
+                event.type = wakeEvent;
+                SDL_PushEvent(&event);
+            });
+        }
         // From here on the window takes input and a close ends the run (scripts wait for this line).
         Log::line("Window: shown");
         return true;
@@ -455,10 +460,13 @@ WindowHost::WindowHost(Window& window, Options options)
 
 WindowHost::~WindowHost() {
     if (impl_->pressed) impl_->cancelTouch();
+    // Wake-ups stop before the window goes: the handler runs under the run loop's lock, so once it is
+    // removed no thread is sending one to the window. (One sent just before may still reach the X
+    // server after the window; XErrors.cpp drops the error that comes back.)
+    if (impl_->sdlStarted) RunLoop::main().setWakeHandler(nullptr);
     impl_->surface = nullptr;
     impl_->sdlWindow.reset();
     if (impl_->sdlStarted) {
-        RunLoop::main().setWakeHandler(nullptr);
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
