@@ -82,26 +82,15 @@ std::string& namespaceValue() {
     return value;
 }
 
-// Whether the Secret Service answered, or was there and slow: the call itself failed (its item was
-// changed or removed by another program meanwhile, it was refused, or the wait ran out). Any other
-// error (no session bus, nobody owning the service's name) means there is no Secret Service to use.
-bool serviceIsThere(const GError* error) {
-    if (error->domain == G_IO_ERROR)
-        return error->code == G_IO_ERROR_CANCELLED || error->code == G_IO_ERROR_TIMED_OUT ||
-               error->code == G_IO_ERROR_DBUS_ERROR;
+// Whether the Secret Service was there and answered, only the call itself failed: its item was
+// changed or removed by another program meanwhile, or it was refused. Any other error (no session bus,
+// nobody owning the service's name, no answer within the wait) means there is no Secret Service to use.
+bool keyringAnswered(const GError* error) {
+    if (error->domain == G_IO_ERROR) return error->code == G_IO_ERROR_DBUS_ERROR;
     if (error->domain == G_DBUS_ERROR)
         return error->code == G_DBUS_ERROR_UNKNOWN_METHOD || error->code == G_DBUS_ERROR_UNKNOWN_OBJECT ||
-               error->code == G_DBUS_ERROR_UNKNOWN_INTERFACE || error->code == G_DBUS_ERROR_NO_REPLY ||
-               error->code == G_DBUS_ERROR_TIMEOUT || error->code == G_DBUS_ERROR_TIMED_OUT;
+               error->code == G_DBUS_ERROR_UNKNOWN_INTERFACE;
     return error->domain == SECRET_ERROR;
-}
-
-bool wasSlow(const GError* error) {
-    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
-           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT);
 }
 
 enum class Outcome { Done, Failed, NoService };
@@ -121,7 +110,7 @@ Outcome attempt(const char* what, Call&& call) {
         }
         Error error(raw);
         if (!error && done) return Outcome::Done;
-        if (error && (!serviceIsThere(error.get()) || wasSlow(error.get()))) return Outcome::NoService;
+        if (error && !keyringAnswered(error.get())) return Outcome::NoService;
         if (tries == 2) {
             Log::line(std::string("credential store: the keyring failed to ") + what +
                       (error ? std::string(": ") + error->message : std::string()));
