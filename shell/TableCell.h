@@ -18,9 +18,8 @@ class TableCell {
         auto cell =
             std::dynamic_pointer_cast<Cell>(tableView.dequeueReusableCellWithIdentifier(Cell::kIdentifier));
         if (!cell) {
-            throw plat::InterfaceFileError(
-                plat::Nib::directory() / (std::string(Cell::kIdentifier) + ".json"),
-                std::string(": the root view is not a ") + Cell::kIdentifier);
+            throw plat::InterfaceFileError(plat::Nib::fileFor(Cell::kIdentifier),
+                                           std::string(": the root view is not a ") + Cell::kIdentifier);
         }
         return cell;
     }

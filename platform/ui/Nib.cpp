@@ -31,8 +31,6 @@ Cache& cache() {
     return c;
 }
 
-std::filesystem::path fileFor(const std::string& name) { return Nib::directory() / (name + ".json"); }
-
 const std::map<std::string, ControlEvent>& eventNames() {
     static const std::map<std::string, ControlEvent> names = {
         {"touchDown", ControlEvent::TouchDown},
@@ -198,6 +196,8 @@ std::filesystem::path Nib::directory() {
     }
     return Paths::resources() / "Bund.bundle" / "nibs";
 }
+
+std::filesystem::path Nib::fileFor(const std::string& name) { return directory() / (name + ".json"); }
 
 void Nib::clearCache() {
     std::lock_guard lock(cache().mutex);

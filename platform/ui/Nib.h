@@ -38,6 +38,8 @@ class Nib {
     // Folder of the interface files: <resources>/Bund.bundle/nibs unless set ("" = back to that).
     static void setDirectory(std::filesystem::path dir);
     static std::filesystem::path directory();
+    // The file of the interface named name, there or not.
+    static std::filesystem::path fileFor(const std::string& name);
     // Forgets parsed files (tests that write files at run time).
     static void clearCache();
 
