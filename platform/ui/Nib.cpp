@@ -76,11 +76,9 @@ class Loader {
 
   private:
     void warn(const std::string& what) const { Log::line(fileName_ + ": " + what); }
-    // A fault that makes the whole file unusable.
-    void refuse(const std::string& what) {
-        warn(what);
-        refusal_ += (refusal_.empty() ? "" : "; ") + what;
-    }
+    // A fault that makes the whole file unusable. Not logged here: the caller says it once, or hands
+    // it on in an InterfaceFileError to whoever ends the run with it.
+    void refuse(const std::string& what) { refusal_ += (refusal_.empty() ? "" : "; ") + what; }
 
     std::shared_ptr<View> build(const Json& node, bool isRoot) {
         if (!node.is_object()) {
@@ -220,7 +218,6 @@ std::shared_ptr<Nib> Nib::read(const std::string& name, std::string* why) {
     if (!in) {
         std::error_code ec;
         *why = std::filesystem::exists(path, ec) ? ": cannot be read" : " is missing";
-        Log::line("no interface file \"" + name + "\"");
         return nullptr;
     }
     std::stringstream text;
@@ -229,7 +226,6 @@ std::shared_ptr<Nib> Nib::read(const std::string& name, std::string* why) {
     if (json->is_discarded() || !json->is_object() || !json->contains("root") ||
         !(*json)["root"].is_object()) {
         *why = ": not an interface file (a JSON object with a \"root\" view)";
-        Log::line(name + ".json" + *why);
         return nullptr;
     }
     auto nib = std::make_shared<Nib>(
@@ -241,7 +237,9 @@ std::shared_ptr<Nib> Nib::read(const std::string& name, std::string* why) {
 
 std::shared_ptr<Nib> Nib::nibWithNibName(const std::string& name) {
     std::string why;
-    return read(name, &why);
+    auto nib = read(name, &why);
+    if (!nib) Log::line(name + ".json" + why);
+    return nib;
 }
 
 std::shared_ptr<Nib> Nib::required(const std::string& name) {
@@ -261,7 +259,9 @@ std::shared_ptr<View> Nib::instantiate(NibOwner* owner) const {
 
 std::shared_ptr<View> Nib::instantiate(NibOwner* owner, Object* ownerObject) const {
     std::string refusal;
-    return make(owner, ownerObject, &refusal);
+    auto view = make(owner, ownerObject, &refusal);
+    if (!view) Log::line(name_ + ".json: " + refusal);
+    return view;
 }
 
 std::shared_ptr<View> Nib::instantiateRequired(NibOwner* owner) const {

@@ -17,8 +17,15 @@ class Object;
 class View;
 
 // A screen or a row whose code relies on its interface file could not have it: the file is missing, is
-// no interface file, or the loader refused it. what() names the file and says why, in one line. The app
-// cannot show that screen: whoever runs the app reports the error and stops.
+// no interface file, or the loader refused it. what() names the file and says why, in one line.
+//
+// The one failure that crosses the layers as an exception, on purpose: it rises from deep in view
+// loading (view(), a table asking for a row) through screen code that has no way to hand a value back,
+// and nothing in between can do anything but stop. Thrown by Nib::required and instantiateRequired, by
+// TableView and by the shell's cell helpers on top of them; never logged where it is thrown. Caught only
+// by main (the window and screenshot runs) and by the automation driver (which answers the command with
+// it and reads no further line); each says it in one line on standard error, and the run ends with
+// status 1.
 class InterfaceFileError : public std::runtime_error {
   public:
     InterfaceFileError(std::filesystem::path file, const std::string& why);
@@ -32,7 +39,8 @@ class Nib {
   public:
     // The parsed file, cached by name; nullptr (logged) when it is missing or not valid JSON.
     static std::shared_ptr<Nib> nibWithNibName(const std::string& name);
-    // The same for a file the caller cannot do without: InterfaceFileError in place of nullptr.
+    // The same for a file the caller cannot do without: InterfaceFileError in place of nullptr (not
+    // logged).
     static std::shared_ptr<Nib> required(const std::string& name);
     static bool exists(const std::string& name);
     // Folder of the interface files: <resources>/Bund.bundle/nibs unless set ("" = back to that).
@@ -53,7 +61,7 @@ class Nib {
     // and actions keep it alive while they run.
     std::shared_ptr<View> instantiate(NibOwner* owner, Object* ownerObject) const;
     // The same for a tree the caller cannot do without: InterfaceFileError (the file and the reasons
-    // it was refused) in place of nullptr.
+    // it was refused) in place of nullptr, not logged.
     std::shared_ptr<View> instantiateRequired(NibOwner* owner) const;
     std::shared_ptr<View> instantiateRequired(NibOwner* owner, Object* ownerObject) const;
     // The file this was read from.

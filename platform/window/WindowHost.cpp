@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,14 +64,41 @@ bool isSet(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
-// SDL's drivers that show nothing on any screen. Chosen by nobody, one of them means SDL found no
-// display and fell back to drawing into memory.
-bool drawsIntoNothing(const char* driver) {
-    return driver != nullptr &&
-           (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-}
-
 constexpr char kNoDisplay[] = "no display: set DISPLAY, or draw the first screen with qelk --screenshot=FILE";
+
+// Where the app can show its window when no driver is chosen: the displays the environment names, as
+// SDL's driver names in SDL's own order, and what to say when none of them opens. A display nobody
+// named is not looked for (SDL would try a default Wayland socket too, and a Wayland client without its
+// runtime folder complains on standard error by itself).
+struct NamedDisplays {
+    std::string drivers;
+    std::string notOpened;
+};
+
+NamedDisplays namedDisplays() {
+    NamedDisplays named;
+    std::vector<std::string> reasons;
+    if (isSet("DISPLAY")) {
+        named.drivers = "x11";
+        reasons.push_back(std::string("the X display \"") + std::getenv("DISPLAY") + "\" cannot be opened");
+    }
+    if (isSet("WAYLAND_DISPLAY")) {
+        const std::string name = std::getenv("WAYLAND_DISPLAY");
+        // A name that is no path is a socket in the runtime folder, which must be an absolute path.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (name.front() == '/' || (runtime != nullptr && runtime[0] == '/')) {
+            named.drivers += named.drivers.empty() ? "wayland" : ",wayland";
+            reasons.push_back("the Wayland display \"" + name + "\" cannot be opened");
+        } else {
+            reasons.push_back("the Wayland display \"" + name + "\" cannot be found without XDG_RUNTIME_DIR");
+        }
+    }
+    if (reasons.empty()) return named;
+    named.notOpened = "no display: " + reasons.front();
+    for (std::size_t i = 1; i < reasons.size(); ++i) named.notOpened += " and " + reasons[i];
+    named.notOpened += "; draw the first screen with qelk --screenshot=FILE";
+    return named;
+}
 
 // A whole text as a number in [low, high]; nothing for anything else.
 std::optional<double> parseNumber(std::string_view text, double low, double high) {
@@ -286,22 +314,28 @@ struct WindowHost::Impl {
         // second of start-up and tens of megabytes), and redraw the whole window each time.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // A person waiting for a window that is drawn into nothing would wait for good: with no X or
-        // Wayland display and no driver chosen, say so and open nothing.
+        // Wayland display that opens and no driver chosen, say so in one line and open nothing.
         const bool driverChosen = isSet("SDL_VIDEODRIVER");
-        if (!driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        const NamedDisplays named = driverChosen ? NamedDisplays{} : namedDisplays();
+        if (!driverChosen && named.notOpened.empty()) {
             Log::line(kNoDisplay);
+            return false;
+        }
+        if (!driverChosen && named.drivers.empty()) {
+            Log::line(named.notOpened);
             return false;
         }
         dropEventsSentToGoneWindows();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            Log::line(std::string("Window: SDL cannot start its video: ") + SDL_GetError());
+        // Only the named displays are tried, so SDL never falls back to drawing into memory.
+        if (!driverChosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, named.drivers.c_str());
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!driverChosen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (!started) {
+            Log::line(driverChosen ? std::string("Window: SDL cannot start its video: ") + SDL_GetError()
+                                   : named.notOpened);
             return false;
         }
         sdlStarted = true;
-        if (!driverChosen && drawsIntoNothing(SDL_GetCurrentVideoDriver())) {
-            Log::line(kNoDisplay);
-            return false;
-        }
         const Size screen = window.frame().size;
         double scale = options.scale;
         if (scale <= 0) {

@@ -1,6 +1,7 @@
 // Starts the app binary in an X window, clicks its tab bar through XTest and reads the drawn pixels
 // back from the X server: the title of the selected tab is drawn in the selected colour, the others not.
-// Its close button then ends the app with status 0.
+// Its close button then ends the app with status 0. A row file damaged in the install stops the app
+// when the click opens its table, with one line on standard error.
 
 // gtest comes before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/qelk/DamagedInstall.h"
 #include "tests/support/AppProcess.h"
 
 namespace {
@@ -122,6 +124,40 @@ TEST(AppUnderX, TabTitlesTakeTheSelectedColourWhenClicked) {
     XCloseDisplay(display);
     std::error_code ec;
     fs::remove_all(home, ec);
+}
+
+// The row file of the me tab's table without one of its outlets: the click on the tab opens the table,
+// the row cannot be made, and the app stops with status 1. Beside the line scripts wait for, standard
+// error holds exactly one line, naming the file.
+TEST(AppUnderX, ADamagedRowFileStopsTheWindowWithOneLine) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X display; the test runs under xvfb-run";
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    qelktest::ScratchDir dir;
+    const fs::path file = qelktest::installWithDamagedInterfaceFile(dir, "ToolsTableViewCell", "name");
+    ASSERT_FALSE(file.empty());
+    {
+        testsupport::AppProcess app({.binary = file.parent_path().parent_path().parent_path() / "qelk",
+                                     .arguments = {"--scale=1"},
+                                     .home = dir.path(),
+                                     .environment = {"SDL_VIDEODRIVER=x11"}});
+        ASSERT_TRUE(app.started());
+        ASSERT_TRUE(app.readErrorUntil("Window: shown"));
+        Window window = 0;
+        ASSERT_TRUE(eventually(display, [&] {
+            window = findWindowNamed(display, DefaultRootWindow(display), "qelk", true);
+            return window != 0 && selectedColourPixels(display, window, 0) > 0;
+        })) << "the app's window never showed its home tab";
+
+        click(display, window, 160, 543);  // the "我" tab
+        const testsupport::AppRun run = app.finish();
+        EXPECT_EQ(run.exitCode, 1) << "wait status " << run.status << "\n" << run.err;
+        EXPECT_EQ(run.err, "Window: shown\n" +
+                               qelktest::damagedInterfaceFileLine(file.string() +
+                                                                  ": outlet \"name\" is not connected") +
+                               "\n");
+    }
+    XCloseDisplay(display);
 }
 
 }  // namespace

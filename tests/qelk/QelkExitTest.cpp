@@ -18,11 +18,11 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/qelk/AutomationRun.h"
+#include "tests/qelk/DamagedInstall.h"
 #include "tests/support/AppProcess.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -38,31 +38,8 @@ using testsupport::runApp;
 
 const fs::path kQelk = testsupport::qelkBinary();
 
-// A folder beside the binaries (so the binary can be hard-linked into it), removed at the end.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (fs::path(QELK_BIN_DIR).parent_path() / "qelk-exit-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-// A folder "bin" in dir holding the app binary (a hard link) and nothing else: the test puts resources
-// beside it.
-fs::path appFolderIn(const ScratchDir& dir) {
-    const fs::path bin = dir.path() / "bin";
-    fs::create_directories(bin);
-    fs::create_hard_link(kQelk, bin / "qelk");
-    return bin;
-}
+using qelktest::appFolderIn;
+using qelktest::ScratchDir;
 
 std::string sanitizerReport(const std::string& err) {
     for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
@@ -90,24 +67,56 @@ TEST(QelkExit, TheDesktopWindowClosedByTheUserExitsCleanly) {
     EXPECT_EQ(sanitizerReport(run.err), "");
 }
 
-// With no display to show the window on and no video driver chosen, the app says so in one line and
-// stops, instead of showing its window nowhere.
+// With no display to show the window on and no video driver chosen, the app says so in one line that
+// fits the case, and stops, instead of showing its window nowhere. Nothing else reaches standard error:
+// not the line of a display the environment never named, nor a display library's own complaint.
 TEST(QelkExit, WithoutADisplayTheAppSaysSoInOneLineAndStops) {
-    const std::string noDisplay =
-        "no display: set DISPLAY, or draw the first screen with qelk --screenshot=FILE";
-    const std::vector<std::string> cases[] = {
-        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-        {"DISPLAY=:9876", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},  // a display that is not there
+    const std::string drawInstead = "draw the first screen with qelk --screenshot=FILE";
+    const std::string noX = "the X display \":9876\" cannot be opened";
+    const std::string noWayland = "the Wayland display \"qelk-none\" cannot be opened";
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        bool runtimeDir;  // XDG_RUNTIME_DIR set to a folder of the test's own; else unset
+        std::string line;
+    } cases[] = {
+        {"no display named",
+         {"DISPLAY", "WAYLAND_DISPLAY"},
+         true,
+         "no display: set DISPLAY, or " + drawInstead},
+        {"an X display that is not there",
+         {"DISPLAY=:9876", "WAYLAND_DISPLAY"},
+         true,
+         "no display: " + noX + "; " + drawInstead},
+        {"an X display that is not there, no runtime folder",
+         {"DISPLAY=:9876", "WAYLAND_DISPLAY"},
+         false,
+         "no display: " + noX + "; " + drawInstead},
+        {"a Wayland display that is not there",
+         {"DISPLAY", "WAYLAND_DISPLAY=qelk-none"},
+         true,
+         "no display: " + noWayland + "; " + drawInstead},
+        {"neither display is there",
+         {"DISPLAY=:9876", "WAYLAND_DISPLAY=qelk-none"},
+         true,
+         "no display: " + noX + " and " + noWayland + "; " + drawInstead},
+        {"a Wayland display without a runtime folder",
+         {"DISPLAY", "WAYLAND_DISPLAY=qelk-none"},
+         false,
+         "no display: the Wayland display \"qelk-none\" cannot be found without XDG_RUNTIME_DIR; " +
+             drawInstead},
     };
-    for (std::vector<std::string> environment : cases) {
-        SCOPED_TRACE(environment[0]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchDir home;
-        // Where a Wayland client looks for its display, without which it would complain itself.
-        environment.push_back("XDG_RUNTIME_DIR=" + home.path().string());
+        std::vector<std::string> environment = c.environment;
+        environment.push_back("SDL_VIDEODRIVER");
+        environment.push_back(c.runtimeDir ? "XDG_RUNTIME_DIR=" + home.path().string() : "XDG_RUNTIME_DIR");
         AppRun run;
         EXPECT_FALSE(runInWindow(home.path(), environment, run)) << run.err;
         EXPECT_EQ(run.exitCode, 1) << "status " << run.status << "\n" << run.err;
-        EXPECT_EQ(run.err, noDisplay + "\n");
+        // Exactly one line.
+        EXPECT_EQ(run.err, c.line + "\n");
         EXPECT_EQ(sanitizerReport(run.err), "");
     }
 }
@@ -237,25 +246,6 @@ TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
     }
 }
 
-// Removes the outlet member named outlet wherever it stands in an interface file's tree.
-void removeOutlet(json& node, const std::string& outlet) {
-    if (node.is_object()) {
-        if (auto it = node.find("outlet"); it != node.end() && *it == outlet) node.erase(it);
-        for (auto& [key, value] : node.items()) removeOutlet(value, outlet);
-    } else if (node.is_array()) {
-        for (auto& value : node) removeOutlet(value, outlet);
-    }
-}
-
-// The lines of err that say the app cannot go on.
-std::vector<std::string> stopLines(const std::string& err) {
-    std::vector<std::string> lines;
-    std::istringstream in(err);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("qelk: cannot go on: ", 0) == 0) lines.push_back(line);
-    return lines;
-}
-
 // A damaged install: a screen's or a row's interface file deleted, or an outlet taken out of it. The
 // screen that needs the file is never shown half made: the command that opens it answers the error,
 // the app names the file in one line on standard error, and it stops with status 1.
@@ -291,18 +281,9 @@ TEST(QelkExit, WithADamagedInterfaceFileTheAppNamesItAndStops) {
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
         ScratchDir dir;
-        const fs::path bin = appFolderIn(dir);
-        fs::copy(fs::path(QELK_BIN_DIR) / "Bund.bundle", bin / "Bund.bundle", fs::copy_options::recursive);
-        const fs::path file = bin / "Bund.bundle/nibs" / (std::string(damage.file) + ".json");
-        if (damage.outlet == nullptr) {
-            fs::remove(file);
-        } else {
-            json tree = json::parse(std::ifstream(file));
-            const std::string before = tree.dump();
-            removeOutlet(tree, damage.outlet);
-            ASSERT_NE(tree.dump(), before);
-            std::ofstream(file, std::ios::trunc) << tree.dump(2);
-        }
+        const fs::path file = qelktest::installWithDamagedInterfaceFile(dir, damage.file, damage.outlet);
+        ASSERT_FALSE(file.empty()) << "no outlet " << damage.outlet << " in " << damage.file;
+        const fs::path bin = file.parent_path().parent_path().parent_path();
         const std::string expected = file.string() + damage.why;
 
         std::vector<std::string> commands = damage.commands;
@@ -319,9 +300,9 @@ TEST(QelkExit, WithADamagedInterfaceFileTheAppNamesItAndStops) {
         ASSERT_EQ(answers.size(), damage.commands.size()) << run.out;
         for (std::size_t i = 0; i + 1 < answers.size(); ++i) EXPECT_EQ(answers[i]["ok"], true) << answers[i];
         EXPECT_EQ(answers.back(), json({{"ok", false}, {"error", expected}}));
-        const std::vector<std::string> lines = stopLines(run.err);
-        ASSERT_EQ(lines.size(), 1u) << run.err;
-        EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
+        // Exactly one line on standard error: the loader logs nothing of its own beside it.
+        const std::string line = qelktest::damagedInterfaceFileLine(expected);
+        EXPECT_EQ(run.err, line + "\n");
 
         // In the window, the same: a damaged first screen stops the app before it draws anything.
         if (damage.commands.size() == 1) {
@@ -332,7 +313,7 @@ TEST(QelkExit, WithADamagedInterfaceFileTheAppNamesItAndStops) {
                                           .environment = {"SDL_VIDEODRIVER=dummy"}});
             EXPECT_EQ(window.exitCode, 1) << "status " << window.status << "\n" << window.err;
             EXPECT_EQ(sanitizerReport(window.err), "");
-            EXPECT_EQ(stopLines(window.err), std::vector<std::string>{lines[0]}) << window.err;
+            EXPECT_EQ(window.err, line + "\n");
             EXPECT_FALSE(fs::exists(shot));
         }
     }
