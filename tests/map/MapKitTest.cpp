@@ -21,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "server/CourierServer.h"
 #include "tests/support/HeldMapService.h"
+#include "tests/support/ScopedHooks.h"
 
 namespace {
 
@@ -30,14 +31,8 @@ constexpr char kKey[] = "0123456789abcdef0123456789abcdef";
 
 class MapKitTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        plat::RunLoop::main().useManualClock(std::make_shared<plat::ManualClock>());
-        plat::LocationSource::shared().reset();
-        plat::LocationManager::reset();
-    }
+    void SetUp() override { plat::RunLoop::main().useManualClock(std::make_shared<plat::ManualClock>()); }
     void TearDown() override {
-        plat::LocationSource::shared().reset();
-        plat::LocationManager::reset();
         plat::MapServices::setServiceUrl("");
         if (server_) server_->stop();
         plat::RunLoop::main().useManualClock(nullptr);
@@ -60,6 +55,7 @@ class MapKitTest : public ::testing::Test {
     // Runs the posted work and, once the searches on worker threads have ended, their answers.
     static void settle() { EXPECT_TRUE(plat::WorkerPool::shared().drainMainLoopUntilIdle(30)); }
 
+    testsupport::ScopedLocation location_;
     std::unique_ptr<courier::CourierServer> server_;
 };
 

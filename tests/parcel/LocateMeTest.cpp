@@ -10,7 +10,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkerPool.h"
-#include "platform/map/LocationManager.h"
 #include "platform/map/LocationSource.h"
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
@@ -31,20 +30,14 @@ std::size_t geocodesAt(const apptest::CourierServerFixture& server) {
 
 class LocateMeTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        plat::LocationSource::shared().reset();
-        plat::LocationManager::reset();
-    }
-    void TearDown() override {
-        plat::LocationSource::shared().reset();
-        plat::LocationManager::reset();
-    }
     void fix(double lat, double lng) {
         plat::LocationSource::shared().feed(lat, lng);
         app_.settle();
     }
     std::size_t geocodes() const { return geocodesAt(server_); }
 
+    // First in, last out: the location source is fresh before the app starts and after it has gone.
+    testsupport::ScopedLocation location_;
     apptest::CourierServerFixture server_;
     apptest::AppSession app_;
 };
@@ -146,8 +139,7 @@ TEST(LocateMeOnScreens, AScreenThatLeftTheStackSendsNoMorePositionsToTheMapServi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        plat::LocationSource::shared().reset();
-        plat::LocationManager::reset();
+        testsupport::ScopedLocation location;
         apptest::AppSession app;
         LoginState::storeAfterLogin(plat::Json::Value{{"customer", kCustomer}}, "pw");
         ASSERT_TRUE(kxDB::mkxDb().execBySql(
@@ -177,14 +169,11 @@ TEST(LocateMeOnScreens, AScreenThatLeftTheStackSendsNoMorePositionsToTheMapServi
         EXPECT_EQ(geocodesAt(server), asked);
         EXPECT_EQ(plat::LocationSource::shared().liveViewCount(), 0u);
     }
-    plat::LocationSource::shared().reset();
-    plat::LocationManager::reset();
 }
 
 // Answers come back in the order their transfers end; the form keeps the address of the newest fix.
 TEST(LocateMeOnScreens, AnOlderFixsLateAnswerNeverOverwritesTheNewerAddress) {
-    plat::LocationSource::shared().reset();
-    plat::LocationManager::reset();
+    testsupport::ScopedLocation location;
     apptest::HeldMapService service;
     testsupport::ScopedMapServiceUrl serviceUrl(service.url());
     apptest::AppSession app;
@@ -206,8 +195,6 @@ TEST(LocateMeOnScreens, AnOlderFixsLateAnswerNeverOverwritesTheNewerAddress) {
     EXPECT_EQ(service.requests(), 2u);
     EXPECT_EQ(area->text(), "浙江省 杭州市 西湖区");
     EXPECT_EQ(street->text(), "文三路");
-    plat::LocationSource::shared().reset();
-    plat::LocationManager::reset();
 }
 
 // A screen that has gone, or a locate-me session replaced by the next tap, sends nothing more: searches
@@ -234,8 +221,7 @@ TEST(LocateMeOnScreens, SearchesOfAScreenThatHasGoneNeverReachTheMapService) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        plat::LocationSource::shared().reset();
-        plat::LocationManager::reset();
+        testsupport::ScopedLocation location;
         apptest::HeldMapService service;
         testsupport::ScopedMapServiceUrl serviceUrl(service.url());
         apptest::AppSession app;
@@ -255,8 +241,6 @@ TEST(LocateMeOnScreens, SearchesOfAScreenThatHasGoneNeverReachTheMapService) {
         app.settle();
         EXPECT_EQ(service.requests(), plat::WorkerPool::kMaxThreads + c.staying);
     }
-    plat::LocationSource::shared().reset();
-    plat::LocationManager::reset();
 }
 
 TEST_F(LocateMeTest, AreaTextKeepsThreePartsWhenOneIsEmpty) {

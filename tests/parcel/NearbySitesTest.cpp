@@ -25,15 +25,6 @@ using apptest::CourierServerFixture;
 
 class NearbySitesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        plat::LocationSource::shared().reset();
-        plat::LocationManager::reset();
-    }
-    void TearDown() override {
-        plat::LocationSource::shared().reset();
-        plat::LocationManager::reset();
-    }
-
     NearbyLocationViewController* open(AppSession& app) {
         if (!app->tapRow(2, 0, "tableView") || !app.topStack()) return nullptr;
         return dynamic_cast<NearbyLocationViewController*>(app.topStack()->topViewController());
@@ -51,6 +42,7 @@ class NearbySitesTest : public ::testing::Test {
                           [](const std::string& line) { return line.find("map ") != std::string::npos; }));
     }
 
+    testsupport::ScopedLocation location_;
     CourierServerFixture server_;
 };
 
