@@ -33,6 +33,10 @@ class WindowHostUnderX : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display; the test runs under xvfb-run";
+        // A client of the test's own for the whole test, as a desktop has: Xvfb resets itself when its
+        // last client leaves and refuses connections meanwhile, which would fail the next start.
+        keepServer_ = XOpenDisplay(nullptr);
+        ASSERT_NE(keepServer_, nullptr);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         Paths::setResources(QELK_BIN_DIR);
         Application::shared().reset();
@@ -40,6 +44,7 @@ class WindowHostUnderX : public ::testing::Test {
     void TearDown() override {
         Application::shared().reset();
         Paths::reset();
+        if (keepServer_ != nullptr) XCloseDisplay(keepServer_);
     }
 
     static std::unique_ptr<WindowHost> open(Window& window) {
@@ -47,6 +52,8 @@ class WindowHostUnderX : public ::testing::Test {
         options.scale = 1;
         return std::make_unique<WindowHost>(window, options);
     }
+
+    Display* keepServer_ = nullptr;
 };
 
 // What a late wake-up brings back, at a moment of the test's choosing: an event sent to a window that is
