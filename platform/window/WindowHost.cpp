@@ -64,7 +64,8 @@ bool isSet(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
-constexpr char kNoDisplay[] = "no display: set DISPLAY, or draw the first screen with qelk --screenshot=FILE";
+// What a person without a display can do instead.
+constexpr char kDrawInstead[] = "draw the first screen with qelk --screenshot=FILE";
 
 // Where the app can show its window when no driver is chosen: the displays the environment names, as
 // SDL's driver names in SDL's own order, and what to say when none of them opens. A display nobody
@@ -96,7 +97,7 @@ NamedDisplays namedDisplays() {
     if (reasons.empty()) return named;
     named.notOpened = "no display: " + reasons.front();
     for (std::size_t i = 1; i < reasons.size(); ++i) named.notOpened += " and " + reasons[i];
-    named.notOpened += "; draw the first screen with qelk --screenshot=FILE";
+    named.notOpened += std::string("; ") + kDrawInstead;
     return named;
 }
 
@@ -318,7 +319,7 @@ struct WindowHost::Impl {
         const bool driverChosen = isSet("SDL_VIDEODRIVER");
         const NamedDisplays named = driverChosen ? NamedDisplays{} : namedDisplays();
         if (!driverChosen && named.notOpened.empty()) {
-            Log::line(kNoDisplay);
+            Log::line(std::string("no display: set DISPLAY, or ") + kDrawInstead);
             return false;
         }
         if (!driverChosen && named.drivers.empty()) {
