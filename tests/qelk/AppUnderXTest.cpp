@@ -137,10 +137,11 @@ TEST(AppUnderX, ADamagedRowFileStopsTheWindowWithOneLine) {
     const fs::path file = qelktest::installWithDamagedInterfaceFile(dir, "ToolsTableViewCell", "name");
     ASSERT_FALSE(file.empty());
     {
-        testsupport::AppProcess app({.binary = file.parent_path().parent_path().parent_path() / "qelk",
-                                     .arguments = {"--scale=1"},
-                                     .home = dir.path(),
-                                     .environment = {"SDL_VIDEODRIVER=x11"}});
+        testsupport::AppProcess app(
+            {.binary = file.parent_path().parent_path().parent_path() / "qelk",
+             .arguments = {"--scale=1"},
+             .home = dir.path(),
+             .environment = {"SDL_VIDEODRIVER=x11", qelktest::withoutSuppressionSummary()}});
         ASSERT_TRUE(app.started());
         ASSERT_TRUE(app.readErrorUntil("Window: shown"));
         Window window = 0;

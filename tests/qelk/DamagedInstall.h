@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -77,6 +78,15 @@ inline std::filesystem::path installWithDamagedInterfaceFile(const ScratchDir& d
 // The one line the app ends with when an interface file is damaged.
 inline std::string damagedInterfaceFileLine(const std::string& error) {
     return "qelk: cannot go on: " + error + " (the app's resources are damaged)";
+}
+
+// An environment entry that keeps LeakSanitizer's summary of the leaks it was told to ignore (the
+// font library's) off standard error in the sanitized build: it is no line of the app's. The caller's
+// own LeakSanitizer options stay.
+inline std::string withoutSuppressionSummary() {
+    const char* own = std::getenv("LSAN_OPTIONS");
+    return std::string("LSAN_OPTIONS=") + (own != nullptr && *own != '\0' ? std::string(own) + ":" : "") +
+           "print_suppressions=0";
 }
 
 }  // namespace qelktest

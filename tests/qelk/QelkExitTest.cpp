@@ -292,6 +292,7 @@ TEST(QelkExit, WithADamagedInterfaceFileTheAppNamesItAndStops) {
         const AppRun run = runApp({.binary = bin / "qelk",
                                    .arguments = {"--automation"},
                                    .home = dir.path(),
+                                   .environment = {qelktest::withoutSuppressionSummary()},
                                    .input = qelktest::commandLines(commands)});
         EXPECT_EQ(run.exitCode, 1) << "status " << run.status << "\n" << run.err;
         EXPECT_EQ(sanitizerReport(run.err), "");
@@ -307,10 +308,11 @@ TEST(QelkExit, WithADamagedInterfaceFileTheAppNamesItAndStops) {
         // In the window, the same: a damaged first screen stops the app before it draws anything.
         if (damage.commands.size() == 1) {
             const fs::path shot = dir.path() / "x.png";
-            const AppRun window = runApp({.binary = bin / "qelk",
-                                          .arguments = {"--screenshot=" + shot.string()},
-                                          .home = dir.path(),
-                                          .environment = {"SDL_VIDEODRIVER=dummy"}});
+            const AppRun window =
+                runApp({.binary = bin / "qelk",
+                        .arguments = {"--screenshot=" + shot.string()},
+                        .home = dir.path(),
+                        .environment = {"SDL_VIDEODRIVER=dummy", qelktest::withoutSuppressionSummary()}});
             EXPECT_EQ(window.exitCode, 1) << "status " << window.status << "\n" << window.err;
             EXPECT_EQ(sanitizerReport(window.err), "");
             EXPECT_EQ(window.err, line + "\n");
