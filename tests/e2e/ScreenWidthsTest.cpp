@@ -593,9 +593,13 @@ const Scene kScenes[] = {
          ASSERT_TRUE(app->tapRow(0, 2, "tableView"));
          ASSERT_EQ(app.topTitle(), "我要投诉");
          locate(app);
+         // What the customer writes, with their e-mail address in it.
+         ASSERT_TRUE(apptest::fillFields(
+             app.harness(),
+             {{"linkMan", kLongName}, {"complain", std::string(kLongEvent) + "，请回复" + kLongEmail}}));
          look();
      },
-     {kLongStreet, kLongCounty}},
+     {kLongStreet, kLongCounty, kLongEmail}},
 };
 
 // Test names and messages name a scene and its data.
