@@ -164,7 +164,8 @@ constexpr double kReadableMinimum = 10;
 // A label that ends its text in "…" although, in its box at the smallest readable size, the whole text
 // would fit.
 bool wouldFitSmaller(const plat::Label& label) {
-    if (dynamic_cast<const plat::AnnotationView*>(label.superview())) return false;  // sized to its text
+    for (const plat::View* up = label.superview(); up; up = up->superview())
+        if (dynamic_cast<const plat::AnnotationView*>(up)) return false;  // a callout, sized to its text
     const double smallest = label.minimumFontSize() > 0 ? label.minimumFontSize() : kReadableMinimum;
     if (smallest >= label.font().pointSize()) return false;
     const plat::Size box = label.bounds().size;
@@ -593,13 +594,21 @@ const Scene kScenes[] = {
          ASSERT_TRUE(app->tapRow(0, 2, "tableView"));
          ASSERT_EQ(app.topTitle(), "我要投诉");
          locate(app);
-         // What the customer writes, with their e-mail address in it.
+         look();
+     },
+     {kLongStreet, kLongCounty}},
+    {"ComplaintWritten",
+     [](AppSession& app, const Look& look) {
+         logIn(app);
+         ASSERT_TRUE(app->tapRow(0, 2, "tableView"));
+         // What a customer with a long name writes, with their e-mail address in it.
          ASSERT_TRUE(apptest::fillFields(
              app.harness(),
              {{"linkMan", kLongName}, {"complain", std::string(kLongEvent) + "，请回复" + kLongEmail}}));
          look();
      },
-     {kLongStreet, kLongCounty, kLongEmail}},
+     {kLongName, kLongEmail},
+     true},
 };
 
 // Test names and messages name a scene and its data.
