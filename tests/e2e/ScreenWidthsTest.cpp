@@ -60,6 +60,8 @@ constexpr double kDesignWidth = 320;
 // The gap, at 320 points, to the superview's right edge within which a view counts as reaching it.
 constexpr double kEdgeGap = 20;
 constexpr double kSlack = 0.5;
+// A glyph's ink may overhang its advance a little; a glyph cut off loses points of it.
+constexpr double kInkSlack = 1;
 
 const plat::Size kWidths[] = {{320, 568}, {375, 667}, {414, 736}};
 
@@ -86,9 +88,9 @@ std::string describe(const plat::View& view) {
     return out.str();
 }
 
-bool inside(const plat::Rect& inner, const plat::Rect& outer) {
-    return inner.minX() >= outer.minX() - kSlack && inner.maxX() <= outer.maxX() + kSlack &&
-           inner.minY() >= outer.minY() - kSlack && inner.maxY() <= outer.maxY() + kSlack;
+bool inside(const plat::Rect& inner, const plat::Rect& outer, double slack = kSlack) {
+    return inner.minX() >= outer.minX() - slack && inner.maxX() <= outer.maxX() + slack &&
+           inner.minY() >= outer.minY() - slack && inner.maxY() <= outer.maxY() + slack;
 }
 
 // What cuts off the views under it, in the window: a view that clips, a table's row (the next row covers
@@ -161,17 +163,19 @@ std::string linesText(const plat::TextRecord& drawn) {
 // detail values shrink to.
 constexpr double kReadableMinimum = 10;
 
-// A label that ends its text in "…" although, in its box at the smallest readable size, the whole text
-// would fit.
-bool wouldFitSmaller(const plat::Label& label) {
+// The smallest size at which the label's box, in as many lines as its height holds, would show the whole
+// text; nullopt when none would. For a label that ends its text in "…".
+std::optional<double> wouldFitSmaller(const plat::Label& label) {
     for (const plat::View* up = label.superview(); up; up = up->superview())
-        if (dynamic_cast<const plat::AnnotationView*>(up)) return false;  // a callout, sized to its text
+        if (dynamic_cast<const plat::AnnotationView*>(up))
+            return std::nullopt;  // a callout, sized to its text
     const double smallest = label.minimumFontSize() > 0 ? label.minimumFontSize() : kReadableMinimum;
-    if (smallest >= label.font().pointSize()) return false;
+    if (smallest >= label.font().pointSize()) return std::nullopt;
     const plat::Size box = label.bounds().size;
     const plat::Font font(smallest, label.font().isBold());
     const plat::Size whole = font.sizeOfText(label.text(), box.width, 0);
-    return whole.width <= box.width + kSlack && whole.height <= box.height + kSlack;
+    if (whole.width <= box.width + kSlack && whole.height <= box.height + kSlack) return smallest;
+    return std::nullopt;
 }
 
 // A view whose box the user sees (filled, framed, or a field): its text must stay inside it. A clear
@@ -199,7 +203,8 @@ void checkDrawnTexts(plat::headless::Harness& app, std::vector<std::string>& fau
             fault("shows only " + linesText(drawn) + ": its end is lost without \"…\"");
         // What is painted of the glyphs; a field being typed into may cut its start to show the caret.
         plat::Rect painted = intersection(drawn.ink, drawn.painterClip);
-        if (!drawn.keepsEndVisible && !drawn.ink.isEmpty() && !inside(drawn.ink, drawn.painterClip))
+        if (!drawn.keepsEndVisible && !drawn.ink.isEmpty() &&
+            !inside(drawn.ink, drawn.painterClip, kInkSlack))
             fault("draws its glyphs at " + rectText(drawn.ink) + " but is cut to " +
                   rectText(drawn.painterClip) + ", mid-character, without \"…\"");
         // A blank's ink is a speck of nothing.
@@ -207,19 +212,23 @@ void checkDrawnTexts(plat::headless::Harness& app, std::vector<std::string>& fau
         const plat::Rect own = drawn.view->convertRectToView(drawn.view->bounds(), nullptr);
         if (dynamic_cast<const plat::ScrollView*>(drawn.view)) {
             painted = intersection(painted, own);  // its own content scrolls under it
-        } else if (showsItsBox(*drawn.view) && !inside(painted, own)) {
+        } else if (showsItsBox(*drawn.view) && !inside(painted, own, kInkSlack)) {
             fault("shows " + linesText(drawn) + " at " + rectText(painted) + ", outside its view at " +
                   rectText(own));
         }
         for (const Cut& cut : cutsAround(*drawn.view)) {
-            if (!inside(painted, cut.rect))
+            if (!inside(painted, cut.rect, kInkSlack))
                 fault("draws at " + rectText(painted) + ", partly outside " + cut.what + " at " +
                       rectText(cut.rect));
         }
         auto* label = dynamic_cast<const plat::Label*>(drawn.view);
-        if (label && drawn.ellipsized && wouldFitSmaller(*label))
-            fault("ends in \"…\" (" + linesText(drawn) + ") although its box at " +
-                  std::to_string(static_cast<int>(kReadableMinimum)) + " points would hold it whole");
+        if (!label || !drawn.ellipsized) continue;
+        if (auto size = wouldFitSmaller(*label)) {
+            std::ostringstream out;
+            out << "ends in \"…\" (" << linesText(drawn) << ") although its box at " << *size
+                << " points would hold it whole";
+            fault(out.str());
+        }
     }
 }
 
