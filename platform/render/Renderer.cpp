@@ -240,6 +240,9 @@ struct Renderer::Impl {
     Rect clip;
     Rect* covered = nullptr;
     std::unordered_map<const View*, Rect>* recording = nullptr;
+    // Whether each text's setting is kept in the frame's stats, and whose drawing is going on.
+    bool recordsTexts = false;
+    const View* drawing = nullptr;
 
     void cover(const Rect& userRect) {
         if (covered) *covered = unionOf(*covered, intersection(userRect.offsetBy(origin.x, origin.y), clip));
@@ -257,13 +260,21 @@ struct Renderer::Impl {
     }
 
     DrawnText drawText(cairo_t* cr, std::string_view s, const Rect& box, const TextStyle& style) {
-        DrawnText drawn = text.draw(cr, s, box, style);
+        TextSetting setting;
+        const bool record = recordsTexts && !s.empty();
+        DrawnText drawn = text.draw(cr, s, box, style, record ? &setting : nullptr);
         cover(drawn.painted);
         if (!s.empty()) {
             ++stats.texts;
             stats.glyphs += drawn.glyphs;
             stats.unknownGlyphs += drawn.unknownGlyphs;
             stats.drawnTexts.emplace_back(s);
+        }
+        if (record) {
+            auto inWindow = [this](const Rect& r) { return r.offsetBy(origin.x, origin.y); };
+            stats.textRecords.push_back({drawing, std::string(s), std::move(setting.lines), setting.whole,
+                                         setting.ellipsized, setting.hyphenAdded, style.keepEndVisible,
+                                         inWindow(box), inWindow(setting.ink), inWindow(setting.clip), clip});
         }
         return drawn;
     }
@@ -400,6 +411,8 @@ void Renderer::Impl::drawTree(cairo_t* cr, View& view) {
     cairo_save(cr);
     cairo_translate(cr, -bounds.x(), -bounds.y());
     origin = content;
+    const View* outerDrawing = drawing;
+    drawing = &view;
     drawContent(cr, view, bounds);
     callDrawRect(cr, view, bounds);
     for (const auto& sub : view.subviews()) {
@@ -407,6 +420,7 @@ void Renderer::Impl::drawTree(cairo_t* cr, View& view) {
         drawTree(cr, *sub);
     }
     drawAfterSubviews(cr, view, bounds);
+    drawing = outerDrawing;
     cairo_restore(cr);
     origin = at;
 
@@ -930,6 +944,8 @@ bool Renderer::renderToPng(Window& window, const std::filesystem::path& path, do
 }
 
 const FrameStats& Renderer::lastFrame() const { return impl_->stats; }
+
+void Renderer::setRecordsTexts(bool records) { impl_->recordsTexts = records; }
 
 void Renderer::setPressedAlertButton(std::optional<long> index) { impl_->pressedAlertButton = index; }
 

@@ -48,6 +48,9 @@ class Renderer {
 
     // What the last frame drew.
     const FrameStats& lastFrame() const;
+    // From the next frame on, whether lastFrame() keeps how each text was set and where (off by default:
+    // tests that read the screen as drawn turn it on).
+    void setRecordsTexts(bool records);
 
     // The alert button being pressed (drawn darker) from the next frame on; nullopt for none.
     void setPressedAlertButton(std::optional<long> index);

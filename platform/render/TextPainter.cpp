@@ -168,6 +168,49 @@ LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, d
     return out;
 }
 
+// The shown lines of a layout placed at (x, y): what they hold, whether any was ellipsized or got a
+// hyphen the text does not have, and what their glyphs cover.
+void describeSetting(const LaidOut& laid, std::string_view text, double x, double y, TextSetting& out) {
+    PangoLayout* layout = laid.layout.get();
+    out.ellipsized = pango_layout_is_ellipsized(layout);
+    std::size_t end = 0;
+    bool first = true;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int line = 0; line < laid.lines; ++line) {
+        PangoLayoutLine* current = pango_layout_iter_get_line_readonly(iter);
+        const auto start = static_cast<std::size_t>(current->start_index);
+        const auto length = static_cast<std::size_t>(current->length);
+        out.lines.emplace_back(text.substr(std::min(start, text.size()), length));
+        end = std::max(end, start + length);
+        for (GSList* item = current->runs; item; item = item->next) {
+            auto* run = static_cast<PangoGlyphItem*>(item->data);
+            if (run && run->item && (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_NEED_HYPHEN))
+                out.hyphenAdded = true;
+        }
+        PangoRectangle ink;
+        pango_layout_iter_get_line_extents(iter, &ink, nullptr);
+        if (ink.width > 0 && ink.height > 0) {
+            const Rect r{
+                x + static_cast<double>(ink.x) / PANGO_SCALE, y + static_cast<double>(ink.y) / PANGO_SCALE,
+                static_cast<double>(ink.width) / PANGO_SCALE, static_cast<double>(ink.height) / PANGO_SCALE};
+            if (first) {
+                out.ink = r;
+            } else {
+                const double minX = std::min(out.ink.minX(), r.minX()),
+                             minY = std::min(out.ink.minY(), r.minY());
+                out.ink = {minX, minY, std::max(out.ink.maxX(), r.maxX()) - minX,
+                           std::max(out.ink.maxY(), r.maxY()) - minY};
+            }
+            first = false;
+        }
+        if (!pango_layout_iter_next_line(iter)) break;
+    }
+    pango_layout_iter_free(iter);
+    // Spaces and line breaks after the last line shown lose nothing.
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    out.whole = last == std::string_view::npos || end > last;
+}
+
 }  // namespace
 
 struct TextPainter::Impl {
@@ -217,7 +260,8 @@ void TextPainter::beginFrame(cairo_t* cr, double scale) {
     ++impl_->generation;
 }
 
-DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box, const TextStyle& style) {
+DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box, const TextStyle& style,
+                            TextSetting* setting) {
     if (!impl_->context) impl_->context = newContext();
     LaidOut& laid = impl_->layoutFor(text, box, style);
     double dx = 0;
@@ -260,6 +304,15 @@ DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box,
     if (laid.clipLines > 0) {
         cairo_rectangle(cr, box.x(), box.y() + dy, box.width(), laid.height);
         cairo_clip(cr);
+    }
+    if (setting) {
+        describeSetting(laid, text, box.x() + dx, box.y() + dy, *setting);
+        setting->clip = drawn.painted;
+        if (laid.clipLines > 0) {
+            const double top = std::max(drawn.painted.minY(), box.y() + dy);
+            const double bottom = std::min(drawn.painted.maxY(), box.y() + dy + laid.height);
+            setting->clip = {box.x(), top, box.width(), std::max(0.0, bottom - top)};
+        }
     }
     cairo_set_source_rgba(cr, style.color.r(), style.color.g(), style.color.b(), style.color.a());
     cairo_move_to(cr, box.x() + dx, box.y() + dy);

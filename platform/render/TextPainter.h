@@ -3,7 +3,9 @@
 // redraws the same texts again and again) and dropped once a frame no longer uses them.
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/TextMetrics.h"
 #include "platform/ui/Color.h"
@@ -29,6 +31,16 @@ struct TextStyle {
     bool keepEndVisible = false;
 };
 
+// How a drawn text was set, for a caller that asks; rectangles in the coordinates it was drawn in.
+struct TextSetting {
+    std::vector<std::string> lines;  // the lines shown, each the part of the text it holds
+    bool whole = false;              // the lines shown reach the end of the text
+    bool ellipsized = false;
+    bool hyphenAdded = false;  // a line broken inside a word got a hyphen the text does not have
+    Rect ink;                  // what the shown lines' glyphs cover
+    Rect clip;                 // what the drawing let through
+};
+
 struct DrawnText {
     int glyphs = 0;
     int unknownGlyphs = 0;
@@ -47,8 +59,10 @@ class TextPainter {
 
     // Starts a frame on a context whose transformation holds the scale factor.
     void beginFrame(cairo_t* cr, double scale);
-    // Draws the text in the box (clipped to it) in the current user space of cr.
-    DrawnText draw(cairo_t* cr, std::string_view text, const Rect& box, const TextStyle& style);
+    // Draws the text in the box (clipped to it) in the current user space of cr; fills setting, when
+    // given, with how it was set.
+    DrawnText draw(cairo_t* cr, std::string_view text, const Rect& box, const TextStyle& style,
+                   TextSetting* setting = nullptr);
 
     static TextMetrics measure(std::string_view text, const Font& font, double maxWidth, int numberOfLines);
 

@@ -194,6 +194,51 @@ TEST_F(RendererTest, LabelsWithTheAppsTextsDrawNoUnknownGlyphs) {
     EXPECT_EQ(renderer.lastFrame().unknownGlyphs, 0);
 }
 
+TEST_F(RendererTest, TextsAreRecordedAsSetOnlyWhenAsked) {
+    const std::string event = "【深圳市南山区】快件已到达 南山科技园网点，派件员：王小明，电话：13800138000";
+    auto row = box({10, 100, 300, 80}, Color::white());
+    row->setClipsToBounds(true);
+    auto cut = add(std::make_shared<Label>(Rect{5, 5, 120, 40}), row.get());
+    cut->setText(event);
+    cut->setNumberOfLines(2);
+    cut->setLineBreakMode(LineBreakMode::WordWrap);
+    auto whole = add(std::make_shared<Label>(Rect{5, 50, 120, 20}), row.get());
+    whole->setText("已签收");
+    auto field = add(std::make_shared<TextField>(Rect{130, 5, 160, 30}), row.get());
+    field->setText(event);
+
+    draw(1);
+    EXPECT_TRUE(renderer.lastFrame().textRecords.empty());
+
+    renderer.setRecordsTexts(true);
+    draw(1);
+    const auto& records = renderer.lastFrame().textRecords;
+    ASSERT_EQ(records.size(), 3u);
+    const TextRecord& two = records[0];
+    EXPECT_EQ(two.view, cut.get());
+    EXPECT_EQ(two.text, event);
+    EXPECT_EQ(two.box, (Rect{15, 105, 120, 40}));
+    ASSERT_EQ(two.lines.size(), 2u);
+    EXPECT_FALSE(two.whole);
+    EXPECT_EQ(event.rfind(two.lines[0] + two.lines[1], 0), 0u);
+    EXPECT_GT(two.ink.width(), 60);
+    EXPECT_GE(two.ink.minX(), 14);
+    EXPECT_LE(two.ink.maxX(), 136);
+    EXPECT_FALSE(two.hyphenAdded);
+
+    const TextRecord& one = records[1];
+    EXPECT_EQ(one.view, whole.get());
+    EXPECT_TRUE(one.whole);
+    EXPECT_FALSE(one.ellipsized);
+    EXPECT_EQ(one.lines, std::vector<std::string>{"已签收"});
+    EXPECT_GE(one.ink.minY(), 150);
+    EXPECT_LE(one.ink.maxY(), 170);
+
+    EXPECT_EQ(records[2].view, field.get());
+    EXPECT_FALSE(records[2].keepsEndVisible);
+    EXPECT_EQ(records[2].clip, (Rect{10, 100, 300, 80}));
+}
+
 TEST_F(RendererTest, ALongValueIsFittedWholeIntoItsLabelOrEndsInAnEllipsis) {
     // Layout measures as the drawing does, as in the app's window.
     TextMetrics::installAsFontMeasurer();

@@ -1,6 +1,10 @@
 #include "tests/support/AppTestKit.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
 
 #include "BuildSettings.h"
 #include "account/StoreSettings.h"
@@ -12,6 +16,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "server/CourierServer.h"
+#include "server/SqlDatabase.h"
 #include "service/ServiceSettings.h"
 #include "shell/UIGridViewCell.h"
 #include "shell/VRNTabBarViewController.h"
@@ -39,7 +44,11 @@ CourierServerFixture::CourierServerFixture(std::string storeVersion)
 CourierServerFixture::CourierServerFixture(std::int64_t now)
     : CourierServerFixture(std::function<std::int64_t()>([now] { return now; }), {}) {}
 
-CourierServerFixture::CourierServerFixture(std::function<std::int64_t()> clock, std::string storeVersion) {
+CourierServerFixture::CourierServerFixture(std::int64_t now, const Seed& seed)
+    : CourierServerFixture(std::function<std::int64_t()>([now] { return now; }), {}, seed) {}
+
+CourierServerFixture::CourierServerFixture(std::function<std::int64_t()> clock, std::string storeVersion,
+                                           const Seed& seed) {
     courier::ServerOptions options = courier::ServerOptions::fromBuildSettings();
     if (clock) options.clock = std::move(clock);
     if (!storeVersion.empty()) options.storeVersion = std::move(storeVersion);
@@ -61,8 +70,27 @@ CourierServerFixture::CourierServerFixture(std::function<std::int64_t()> clock, 
         faults_.erase(faults_.begin());
         return fault;
     };
+    if (seed) {
+        // A file, so that a second connection can reach the data the server made.
+        std::string dir = (std::filesystem::temp_directory_path() / "qelk-seeded-XXXXXX").string();
+        if (!mkdtemp(dir.data())) {
+            ADD_FAILURE() << "no folder for the seeded server's database";
+            return;
+        }
+        seededDir_ = dir;
+        options.dbPath = dir + "/courier.db";
+    }
     std::string error;
     server_ = courier::CourierServer::create(options, &error);
+    if (server_ && seed) {
+        auto db = courier::SqlDatabase::open(options.dbPath, &error);
+        if (!db) {
+            ADD_FAILURE() << "cannot seed courier-server: " << error;
+            server_.reset();
+            return;
+        }
+        seed(*db);
+    }
     if (!server_ || server_->bind() < 0) {
         ADD_FAILURE() << "courier-server did not start: " << error;
         return;
@@ -74,6 +102,11 @@ CourierServerFixture::CourierServerFixture(std::function<std::int64_t()> clock, 
 
 CourierServerFixture::~CourierServerFixture() {
     if (server_) server_->stop();
+    server_.reset();
+    if (!seededDir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(seededDir_, ignored);
+    }
     pointAppAtDefaults();
     plat::MapServices::setServiceUrl("");
 }

@@ -18,7 +18,8 @@
 
 namespace courier {
 class CourierServer;
-}
+class SqlDatabase;
+}  // namespace courier
 namespace testsupport {
 class LoopbackServer;
 }
@@ -35,6 +36,9 @@ class CourierServerFixture {
     // A server whose clock stands still at `now` (seconds since 1970), so that its demo data and the
     // app's manual clock can be dated alike.
     explicit CourierServerFixture(std::int64_t now);
+    // The same, with its data changed by `seed` (run on its database before it answers anything).
+    using Seed = std::function<void(courier::SqlDatabase& db)>;
+    CourierServerFixture(std::int64_t now, const Seed& seed);
     ~CourierServerFixture();
     CourierServerFixture(const CourierServerFixture&) = delete;
     CourierServerFixture& operator=(const CourierServerFixture&) = delete;
@@ -49,9 +53,11 @@ class CourierServerFixture {
     void faultNextCalls(std::vector<courier::ApiFault> faults);
 
   private:
-    CourierServerFixture(std::function<std::int64_t()> clock, std::string storeVersion);
+    CourierServerFixture(std::function<std::int64_t()> clock, std::string storeVersion,
+                         const Seed& seed = {});
 
     std::unique_ptr<courier::CourierServer> server_;
+    std::string seededDir_;  // the database file of a seeded server lies here
     mutable std::mutex mutex_;
     std::vector<std::string> log_;
     std::vector<courier::ApiFault> faults_;
