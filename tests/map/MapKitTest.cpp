@@ -238,6 +238,93 @@ TEST_F(MapKitTest, EachKindIsAnsweredInTheOrderAskedAndALateOlderAnswerIsDropped
     EXPECT_EQ(recorder->addresses[2]->formattedAddress, apptest::HeldMapService::kFormatted);
 }
 
+// Fixes at Beijing and Hangzhou whose answers the service holds, then a newest one whose answers come at
+// once; the held two are let go one after the other. Only a delivered answer that succeeded makes older
+// ones stale: a failed one reaches the delegate but leaves the older answers to come.
+TEST_F(MapKitTest, OnlyAnAnswerThatSucceededMakesOlderAnswersStale) {
+    using Outcome = apptest::HeldMapService::Outcome;
+    const Coordinate beijing{apptest::HeldMapService::kBeijingLatitude, 116.46};
+    const Coordinate hangzhou{30.27, 120.12};
+    const Coordinate newest{23.13, 113.32};
+    const std::string bj = apptest::HeldMapService::kBeijingFormatted;
+    const std::string hz = apptest::HeldMapService::kFormatted;
+    const std::string bjSite = apptest::HeldMapService::kBeijingPlaceName;
+    const std::string hzSite = apptest::HeldMapService::kPlaceName;
+    struct Case {
+        Outcome newestAnswer;
+        bool beijingFirst;  // the oldest held answer is let go first
+        // What the delegate heard, in order: an address or a site, "-" for none.
+        std::vector<std::string> addresses;
+        std::vector<std::string> places;
+    };
+    std::vector<Case> cases;
+    for (Outcome failure : {Outcome::ServerError, Outcome::NotFound, Outcome::Garbage, Outcome::Refused}) {
+        cases.push_back({failure, false, {"-", hz}, {"-", hzSite}});
+        cases.push_back({failure, true, {"-", bj, hz}, {"-", bjSite, hzSite}});
+    }
+    // An answer that nothing lies near is an answer: what the older fixes found is stale.
+    cases.push_back({Outcome::NothingNear, false, {"-"}, {"-"}});
+    cases.push_back({Outcome::NothingNear, true, {"-"}, {"-"}});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(apptest::HeldMapService::nameOf(c.newestAnswer)) +
+                     (c.beijingFirst ? ", Beijing let go first" : ", Hangzhou let go first"));
+        apptest::HeldMapService service;
+        plat::MapServices::setServiceUrl(service.url());
+        service.hold(beijing.latitude);
+        service.hold(hangzhou.latitude);
+        service.answerAt(newest.latitude, c.newestAnswer);
+        auto recorder = std::make_shared<Recorder>();
+        auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+        for (const Coordinate& at : {beijing, hangzhou, newest}) {
+            client->reverseGeocode({at, 10000, true});
+            client->placeAround({"鹭程快递", at, 20000, true});
+        }
+        ASSERT_TRUE(service.waitForRequests(6));
+        ASSERT_TRUE(plat::WorkerPool::shared().waitUntilOutstanding(4, 10));
+        plat::RunLoop::main().drain();
+        ASSERT_EQ(recorder->addresses.size(), 1u);
+
+        service.release(c.beijingFirst ? beijing.latitude : hangzhou.latitude);
+        ASSERT_TRUE(plat::WorkerPool::shared().waitUntilOutstanding(2, 10));
+        plat::RunLoop::main().drain();
+        service.release();
+        settle();
+
+        std::vector<std::string> addresses;
+        for (const auto& a : recorder->addresses) addresses.push_back(a ? a->formattedAddress : "-");
+        std::vector<std::string> places;
+        for (const auto& list : recorder->placeLists) {
+            ASSERT_LE(list.size(), 1u);
+            places.push_back(list.empty() ? "-" : list[0].name);
+        }
+        EXPECT_EQ(addresses, c.addresses);
+        EXPECT_EQ(places, c.places);
+    }
+}
+
+// A failed answer older than a delivered one that succeeded is not delivered: it would read as nothing
+// found where something was.
+TEST_F(MapKitTest, AFailedAnswerOlderThanADeliveredSuccessIsDropped) {
+    apptest::HeldMapService service;
+    plat::MapServices::setServiceUrl(service.url());
+    service.hold(apptest::HeldMapService::kBeijingLatitude);
+    service.answerAt(apptest::HeldMapService::kBeijingLatitude,
+                     apptest::HeldMapService::Outcome::ServerError);
+    auto recorder = std::make_shared<Recorder>();
+    auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+    client->reverseGeocode({{apptest::HeldMapService::kBeijingLatitude, 116.46}, 10000, true});
+    ASSERT_TRUE(service.waitForRequests(1));
+    client->reverseGeocode({{30.27, 120.12}, 10000, true});
+    ASSERT_TRUE(plat::WorkerPool::shared().waitUntilOutstanding(1, 10));
+    plat::RunLoop::main().drain();
+    service.release();
+    settle();
+    ASSERT_EQ(recorder->addresses.size(), 1u);
+    ASSERT_TRUE(recorder->addresses[0]);
+    EXPECT_EQ(recorder->addresses[0]->formattedAddress, apptest::HeldMapService::kFormatted);
+}
+
 TEST_F(MapKitTest, AClientLetGoSendsNoQueuedSearchAndEndsThoseUnderWay) {
     apptest::HeldMapService service;
     plat::MapServices::setServiceUrl(service.url());
