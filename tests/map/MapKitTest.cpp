@@ -21,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "server/CourierServer.h"
 #include "tests/support/HeldMapService.h"
+#include "tests/support/SlowConnectService.h"
 
 namespace {
 
@@ -344,6 +345,35 @@ TEST_F(MapKitTest, AClientLetGoSendsNoQueuedSearchAndEndsThoseUnderWay) {
     settle();
     EXPECT_EQ(service.requests(), plat::WorkerPool::kMaxThreads);
     EXPECT_TRUE(recorder->addresses.empty());
+}
+
+// A client let go while its searches are still connecting: once the connections are made, nothing is sent
+// on them. The search of a client that stays goes on through the same slow service.
+TEST_F(MapKitTest, ASearchCalledOffWhileConnectingNeverSendsItsRequest) {
+    testsupport::SlowConnectService service;
+    plat::MapServices::setServiceUrl(service.url());
+    auto recorder = std::make_shared<Recorder>();
+    auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+    auto staying = std::make_shared<Recorder>();
+    auto stayingClient = std::make_shared<plat::SearchClient>(kKey, staying.get());
+    client->reverseGeocode({{22.5400, 113.9540}, 10000, true});
+    client->placeAround({"鹭程快递", {22.5400, 113.9540}, 20000, true});
+    stayingClient->reverseGeocode({{30.2700, 120.1200}, 10000, true});
+    ASSERT_TRUE(service.waitForConnecting(3));
+
+    client.reset();
+    service.release();
+    const std::string sent = service.readConnections(3);
+    EXPECT_EQ(sent.find("lat=22.54"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("GET /map/regeocode?key=" + std::string(kKey) + "&lat=30.270000&lng=120.120000"),
+              std::string::npos)
+        << sent;
+    settle();
+    EXPECT_TRUE(recorder->addresses.empty());
+    EXPECT_TRUE(recorder->placeLists.empty());
+    // The service closed without answering: a failed search.
+    ASSERT_EQ(staying->addresses.size(), 1u);
+    EXPECT_FALSE(staying->addresses[0]);
 }
 
 TEST_F(MapKitTest, ReadersTakeOnlyWellFormedAnswers) {

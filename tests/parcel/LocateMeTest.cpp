@@ -22,6 +22,7 @@
 #include "tests/support/AppTestKit.h"
 #include "tests/support/HeldMapService.h"
 #include "tests/support/ScopedHooks.h"
+#include "tests/support/SlowConnectService.h"
 
 namespace {
 
@@ -391,6 +392,46 @@ TEST(LocateMeOnScreens, SearchesOfAScreenThatHasGoneNeverReachTheMapService) {
         service.release();
         app.settle();
         EXPECT_EQ(service.requests(), plat::WorkerPool::kMaxThreads + c.staying);
+    }
+    plat::LocationSource::shared().reset();
+    plat::LocationManager::reset();
+}
+
+// A screen closed while its searches are still connecting: once the connections are made, the position
+// is not sent on them.
+TEST(LocateMeOnScreens, AScreenClosedWhileItsSearchesConnectSendsNoPosition) {
+    const struct Case {
+        const char* screen;
+        std::function<bool(apptest::AppSession&)> open;
+        std::size_t searchesPerFix;
+    } cases[] = {
+        {"附近网点", [](apptest::AppSession& app) { return app->tapRow(2, 0, "tableView"); }, 2},
+        {"我要投诉",
+         [](apptest::AppSession& app) {
+             return app.selectTab(1) && app->tapRow(0, 2, "tableView") && app->tapAction("chooseArea:");
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        plat::LocationSource::shared().reset();
+        plat::LocationManager::reset();
+        testsupport::SlowConnectService service;
+        testsupport::ScopedMapServiceUrl serviceUrl(service.url());
+        apptest::AppSession app;
+        LoginState::storeAfterLogin(plat::Json::Value{{"customer", "c-42"}, {"mobile", "13800138000"}}, "pw");
+        ASSERT_TRUE(c.open(app));
+        ASSERT_EQ(app.topTitle(), c.screen);
+        plat::LocationSource::shared().feed(22.5400, 113.9540);
+        app->advance(0);
+        ASSERT_TRUE(service.waitForConnecting(c.searchesPerFix));
+
+        ASSERT_TRUE(app->tapLeftBarButton());
+        app->advance(0);
+        ASSERT_NE(app.topTitle(), c.screen);
+        service.release();
+        EXPECT_EQ(service.readConnections(c.searchesPerFix), "");
+        app.settle();
     }
     plat::LocationSource::shared().reset();
     plat::LocationManager::reset();
