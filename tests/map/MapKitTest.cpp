@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -630,10 +631,10 @@ TEST_F(MapKitTest, TapsOnPinsOpenMoveAndCloseOneCallout) {
 
 // The callout's frame in the map's coordinates; empty when none is shown.
 plat::Rect calloutFrame(const plat::AnnotationView& pin, const plat::MapView& map) {
-    for (const auto& sub : pin.subviews())
-        if (pin.isCalloutShown() && sub->displayedText() == pin.calloutText())
-            return sub->convertRectToView(sub->bounds(), &map);
-    return {};
+    // The pin draws itself; its one subview is the callout.
+    if (!pin.isCalloutShown() || pin.subviews().size() != 1) return {};
+    const plat::View& callout = *pin.subviews().front();
+    return callout.convertRectToView(callout.bounds(), &map);
 }
 
 bool within(const plat::Rect& inner, const plat::Rect& outer) {
@@ -687,6 +688,74 @@ TEST_F(MapKitTest, ACalloutStaysWhollyInsideTheMap) {
     EXPECT_NEAR(m.tipOf(*a).y, 25, 1e-9);
     EXPECT_TRUE(within(callout, m.map->bounds())) << callout.y();
     EXPECT_GE(callout.minY(), m.tipOf(*a).y);
+}
+
+// A callout points at its pin: once the pin has left the map, however it left, the callout closes rather
+// than waiting at the edge, and a pin outside the map shows none.
+TEST_F(MapKitTest, ACalloutWhosePinLeavesTheMapCloses) {
+    const struct Case {
+        const char* name;
+        std::function<void(PinnedMap& m, plat::PointAnnotation& pin)> move;
+        bool shown;
+    } cases[] = {
+        {"dragged within the map",
+         [](PinnedMap& m, plat::PointAnnotation& pin) {
+             const plat::Point from = m.middleOf(pin);
+             m.window->sendDrag(from, {from.x + 60, from.y - 40});
+         },
+         true},
+        {"dragged out over the top edge",
+         [](PinnedMap& m, plat::PointAnnotation& pin) {
+             const plat::Point from = m.middleOf(pin);
+             m.window->sendDrag(from, {from.x, from.y - m.tipOf(pin).y - 10});
+         },
+         false},
+        {"dragged out past the right edge and back in",
+         [](PinnedMap& m, plat::PointAnnotation& pin) {
+             plat::AnnotationView& view = m.viewOf(pin);
+             const plat::Point from = m.middleOf(pin);
+             view.touchesBegan(plat::Touch{from});
+             view.touchesMoved(plat::Touch{{from.x + 200, from.y}});
+             view.touchesMoved(plat::Touch{{from.x + 20, from.y}});
+             view.touchesEnded(plat::Touch{{from.x + 20, from.y}});
+         },
+         false},
+        {"the map moved away from it",
+         [](PinnedMap& m, plat::PointAnnotation& pin) {
+             m.map->setCenterCoordinate(m.map->coordinateForPoint({m.tipOf(pin).x, m.tipOf(pin).y + 260}),
+                                        false);
+             m.window->layoutIfNeeded();
+         },
+         false},
+        {"moved out by its position",
+         [](PinnedMap& m, plat::PointAnnotation& pin) {
+             pin.setCoordinate(m.map->coordinateForPoint({-30, 200}));
+             m.map->setNeedsLayout();
+             m.window->layoutIfNeeded();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        PinnedMap m;
+        m.maker->draggable = true;
+        auto a = m.pin(22.55, 113.95, "鹭程快递蛇口网点");
+        m.map->selectAnnotation(a);
+        ASSERT_TRUE(m.viewOf(*a).isCalloutShown()) << c.name;
+        c.move(m, *a);
+        EXPECT_EQ(m.viewOf(*a).isCalloutShown(), c.shown) << c.name;
+        EXPECT_EQ(m.map->selectedAnnotation() == a, c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_TRUE(within(calloutFrame(m.viewOf(*a), *m.map), m.map->bounds())) << c.name;
+        }
+    }
+
+    PinnedMap m;
+    auto outside = m.pin(0, 0);
+    outside->setCoordinate(m.map->coordinateForPoint({160, 500}));
+    m.map->setNeedsLayout();
+    m.window->layoutIfNeeded();
+    m.map->selectAnnotation(outside);
+    EXPECT_FALSE(m.viewOf(*outside).isCalloutShown());
 }
 
 TEST_F(MapKitTest, ADroppingPinFallsOntoItsPlaceWithTheClock) {
