@@ -763,6 +763,7 @@ TEST_F(RendererTest, ACalloutDrawsEveryLineInsideItsBoxAndItsBoxInsideTheMap) {
                 const bool subtitleCut = TextMetrics::of(t.subtitle, font).size.width > room;
                 const std::size_t whole = characters(t.title) + characters(t.subtitle);
                 const auto glyphs = static_cast<std::size_t>(renderer.lastFrame().glyphs);
+                EXPECT_EQ(renderer.lastFrame().unknownGlyphs, 0);
                 if (titleCut || subtitleCut) {
                     EXPECT_LT(glyphs, whole);
                 } else {
