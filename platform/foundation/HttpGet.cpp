@@ -36,10 +36,10 @@ void initialiseOnce() {
 // shorten them) and a cancel wakes them, so a cancelled transfer ends at once.
 CURLcode drive(CURLM* multi, const HttpGet::Cancel* cancel) {
     for (;;) {
+        if (cancel && cancel->isCancelled()) return CURLE_ABORTED_BY_CALLBACK;
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
         if (running == 0) break;
-        if (cancel && cancel->isCancelled()) return CURLE_ABORTED_BY_CALLBACK;
         if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) return CURLE_FAILED_INIT;
     }
     int left = 0;
@@ -47,6 +47,15 @@ CURLcode drive(CURLM* multi, const HttpGet::Cancel* cancel) {
         if (message->msg == CURLMSG_DONE) return message->data.result;
     }
     return CURLE_FAILED_INIT;
+}
+
+// Called once the connection is made, right before the request goes. One perform can both finish
+// connecting and send, so a cancel raised while the transfer was connecting is seen only here in time:
+// the request, which may carry the user's position, is then never sent.
+int beforeRequest(void* cancel, char* /*connectedIp*/, char* /*localIp*/, int /*connectedPort*/,
+                  int /*localPort*/) {
+    return static_cast<const HttpGet::Cancel*>(cancel)->isCancelled() ? CURL_PREREQFUNC_ABORT
+                                                                      : CURL_PREREQFUNC_OK;
 }
 
 }  // namespace
@@ -97,6 +106,10 @@ std::optional<std::string> HttpGet::text(std::string_view url, Cancel* cancel) {
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalMs.load());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, HttpBody::collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    if (cancel) {
+        curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, beforeRequest);
+        curl_easy_setopt(h, CURLOPT_PREREQDATA, cancel);
+    }
     if (curl_multi_add_handle(multi.get(), h) != CURLM_OK) return std::nullopt;
     // Known to the cancel only while the multi handle lives: a cancel either wakes its wait or is seen at
     // its next check, and never reaches a handle cleaned up.

@@ -5,7 +5,7 @@
 // HttpBody::kMaxBytes is a failure.
 //
 // A transfer on a worker thread can be called off from another thread through a Cancel it was given: one
-// not begun never sends its request, one under way ends at once, both as a failure.
+// not begun, or still connecting, never sends its request; one under way ends at once; all as a failure.
 
 #include <mutex>
 #include <optional>

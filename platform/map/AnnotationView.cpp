@@ -11,9 +11,22 @@ namespace {
 
 // A press that wanders less than this is still a tap, not a drag.
 constexpr double kDragSlop = 4;
-constexpr Size kCalloutSize{160, 40};
+constexpr double kCalloutFontSize = 12;
+// Around the callout's lines inside its box, and between the box and the map's edges.
+constexpr double kCalloutPadding = 8;
+constexpr double kCalloutInset = 4;
+constexpr double kCalloutMargin = 4;
 // Between the callout and the view's head above it, or its tip below it.
 constexpr double kCalloutGap = 4;
+
+std::shared_ptr<Label> calloutLine() {
+    auto line = std::make_shared<Label>();
+    line->setFont(Font::systemFontOfSize(kCalloutFontSize));
+    line->setNumberOfLines(1);
+    line->setLineBreakMode(LineBreakMode::TruncateTail);
+    line->setTextAlignment(TextAlignment::Center);
+    return line;
+}
 
 }  // namespace
 
@@ -30,7 +43,9 @@ void AnnotationView::setAnnotation(std::shared_ptr<Annotation> annotation) {
 bool AnnotationView::isCalloutShown() const { return callout_ && callout_->superview() == this; }
 
 std::string AnnotationView::calloutText() const {
-    return isCalloutShown() ? callout_->text() : std::string();
+    if (!isCalloutShown()) return {};
+    const std::string& subtitle = calloutSubtitle_->text();
+    return subtitle.empty() ? calloutTitle_->text() : calloutTitle_->text() + "\n" + subtitle;
 }
 
 void AnnotationView::setCalloutShown(bool shown) {
@@ -39,15 +54,16 @@ void AnnotationView::setCalloutShown(bool shown) {
         return;
     }
     if (!callout_) {
-        callout_ = std::make_shared<Label>();
+        callout_ = std::make_shared<View>();
         callout_->setBackgroundColor(Color::white());
-        callout_->setFont(Font::systemFontOfSize(12));
-        callout_->setNumberOfLines(2);
-        callout_->setTextAlignment(TextAlignment::Center);
+        callout_->setUserInteractionEnabled(false);
+        calloutTitle_ = calloutLine();
+        calloutSubtitle_ = calloutLine();
+        callout_->addSubview(calloutTitle_);
+        callout_->addSubview(calloutSubtitle_);
     }
-    std::string text = annotation_->title();
-    if (!annotation_->subtitle().empty()) text += "\n" + annotation_->subtitle();
-    callout_->setText(text);
+    calloutTitle_->setText(annotation_->title());
+    calloutSubtitle_->setText(annotation_->subtitle());
     addSubview(callout_);
     placeCallout();
 }
@@ -59,17 +75,35 @@ void AnnotationView::setFrame(const Rect& frame) {
 
 void AnnotationView::placeCallout() {
     if (!isCalloutShown()) return;
+    // The title on one line and the subtitle, when there is one, on the next; each as wide as it is
+    // (measured as the renderer sets it), within the map, and ending in "…" where the map is too narrow.
+    const View* map = superview();
+    const Font& font = calloutTitle_->font();
+    const Size title = font.sizeOfText(calloutTitle_->text(), 0, 1);
+    const bool hasSubtitle = !calloutSubtitle_->text().empty();
+    const Size subtitle = hasSubtitle ? font.sizeOfText(calloutSubtitle_->text(), 0, 1) : Size{};
+    const double lineHeight = std::ceil(std::max({title.height, subtitle.height, font.lineHeight()}));
+    double width = std::max(title.width, subtitle.width) + 2 * kCalloutPadding;
+    if (map) width = std::min(width, map->bounds().width() - 2 * kCalloutMargin);
+    width = std::max(width, 2 * kCalloutPadding);
+    const double height = lineHeight * (hasSubtitle ? 2 : 1) + 2 * kCalloutInset;
+    const double lineWidth = width - 2 * kCalloutPadding;
+    calloutTitle_->setFrame(Rect(kCalloutPadding, kCalloutInset, lineWidth, lineHeight));
+    calloutSubtitle_->setHidden(!hasSubtitle);
+    calloutSubtitle_->setFrame(Rect(kCalloutPadding, kCalloutInset + lineHeight, lineWidth, lineHeight));
+
     // Worked out in the map's coordinates (the superview's), then set in this view's.
     const Rect pin = frame();
-    double x = pin.midX() - kCalloutSize.width / 2;
-    double y = pin.minY() - kCalloutGap - kCalloutSize.height;
-    if (const View* map = superview()) {
+    double x = pin.midX() - width / 2;
+    double y = pin.minY() - kCalloutGap - height;
+    if (map) {
         const Rect area = map->bounds();
         if (y < area.minY()) y = pin.maxY() + kCalloutGap;
-        y = std::clamp(y, area.minY(), std::max(area.minY(), area.maxY() - kCalloutSize.height));
-        x = std::clamp(x, area.minX(), std::max(area.minX(), area.maxX() - kCalloutSize.width));
+        y = std::clamp(y, area.minY(), std::max(area.minY(), area.maxY() - height));
+        x = std::clamp(x, area.minX() + kCalloutMargin,
+                       std::max(area.minX() + kCalloutMargin, area.maxX() - kCalloutMargin - width));
     }
-    callout_->setFrame(Rect({x - pin.x(), y - pin.y()}, kCalloutSize));
+    callout_->setFrame(Rect(x - pin.x(), y - pin.y(), width, height));
 }
 
 MapView* AnnotationView::mapView() const { return dynamic_cast<MapView*>(superview()); }

@@ -214,9 +214,15 @@ Coordinate MapView::coordinateForPoint(Point point) const {
             region_.center.longitude + (point.x - w / 2) / w * region_.longitudeDelta};
 }
 
+bool MapView::showsPoint(Point point) const {
+    return point.x >= 0 && point.x <= bounds().width() && point.y >= 0 && point.y <= bounds().height();
+}
+
 void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation) {
     auto view = annotation ? viewForAnnotation(*annotation) : nullptr;
     if (!view || view->superview() != this) return;
+    // A pin beyond the map's edges has no place for a callout that would point at it.
+    if (!showsPoint(pointForCoordinate(annotation->coordinate()))) return;
     if (selected_ != annotation) deselectAnnotation();
     selected_ = annotation;
     if (view->canShowCallout()) {
@@ -280,6 +286,9 @@ void MapView::place(AnnotationView& view) {
         if (t >= 1) drops_.erase(drop);
     }
     view.setFrame(Rect(p.x - s.width / 2, top, s.width, s.height));
+    // A callout held at the edge would point at nothing: one whose pin left the map (dragged or moved
+    // out) closes.
+    if (selected_ && selected_ == view.annotation() && !showsPoint(p)) deselectAnnotation();
 }
 
 void MapView::layoutSubviews() {

@@ -9,7 +9,8 @@
 //
 // A pin view that animates its drop falls from above the map onto its place over kDropDuration, moved
 // by a timer of the main run loop. One annotation at a time is selected: a tap on its view selects it
-// (showing its callout), a tap on the map itself or on another view closes it.
+// (showing its callout), a tap on the map itself or on another view closes it, and so does its position
+// leaving the map; a position outside the map cannot be selected.
 
 #include <map>
 #include <memory>
@@ -104,6 +105,8 @@ class MapView : public View {
 
   private:
     std::shared_ptr<AnnotationView> makeView(const std::shared_ptr<Annotation>& annotation);
+    // Whether a point of the bounds' coordinates lies on the map, edges included.
+    bool showsPoint(Point point) const;
     void resetSpanForAspect();
     void place(AnnotationView& view);
     void startDrop(const AnnotationView& view);

@@ -1,6 +1,7 @@
 #include "platform/map/SearchClient.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/HttpGet.h"
@@ -28,6 +29,43 @@ std::optional<double> numberOf(const Json::Value& object, const char* key) {
     return value->get<double>();
 }
 
+// The service's answer in a reply: a JSON object with the status "ok" whose payload member is of its
+// kind ("address": an object, or null for nothing near; "places": an array). Anything else (an error
+// page, a refusal, a reply cut short) is no answer: the search failed.
+std::optional<Json::Value> answerIn(const std::string& reply, const char* payload) {
+    std::optional<Json::Value> json = Json::parse(reply);
+    if (!json || textOf(*json, "status") != "ok") return std::nullopt;
+    const Json::Value* value = Json::member(*json, payload);
+    const bool isAddress = std::string_view(payload) == "address";
+    if (!value || (isAddress ? !(value->is_object() || value->is_null()) : !value->is_array()))
+        return std::nullopt;
+    return json;
+}
+
+std::optional<ReGeocode> addressIn(const Json::Value& answer) {
+    const Json::Value* address = Json::member(answer, "address");
+    if (!address || !address->is_object()) return std::nullopt;
+    ReGeocode result;
+    result.formattedAddress = textOf(*address, "formatted");
+    result.addressComponent.province = textOf(*address, "province");
+    result.addressComponent.city = textOf(*address, "city");
+    result.addressComponent.district = textOf(*address, "district");
+    result.addressComponent.streetNumber.street = textOf(*address, "street");
+    result.addressComponent.streetNumber.number = textOf(*address, "number");
+    return result;
+}
+
+std::vector<Place> placesIn(const Json::Value& answer) {
+    std::vector<Place> places;
+    for (const Json::Value& row : Json::rows(answer, "places")) {
+        const auto lat = numberOf(row, "lat");
+        const auto lng = numberOf(row, "lng");
+        if (!row.is_object() || !lat || !lng) continue;
+        places.push_back({textOf(row, "name"), textOf(row, "address"), {*lat, *lng}});
+    }
+    return places;
+}
+
 }  // namespace
 
 SearchClient::SearchClient(std::string key, SearchClientDelegate* delegate) : key_(std::move(key)) {
@@ -45,71 +83,59 @@ std::string SearchClient::query(const char* path, Coordinate at, int radius, boo
 }
 
 void SearchClient::fetch(Order& order, std::string url,
-                         std::function<Answer(const std::optional<std::string>&)> read) {
+                         std::function<Reading(const std::optional<std::string>& reply)> read) {
     const std::uint64_t number = ++order.asked;
     WorkerPool::shared().run(
         [this, at = &order, number, cancel = cancel_, url = std::move(url), read = std::move(read)] {
             // The worker touches only its own copies and the shared cancel: a client gone meanwhile sends
             // nothing, and its transfer under way ends when it goes.
-            Answer answer = read(HttpGet::text(url, cancel.get()));
+            Reading reading = read(HttpGet::text(url, cancel.get()));
             // `this` and its order are used only on the main thread, where the client is destroyed (and the
             // cancel raised) too.
-            RunLoop::main().post([this, at, number, cancel, answer = std::move(answer)] {
+            RunLoop::main().post([this, at, number, cancel, reading = std::move(reading)] {
                 if (cancel->isCancelled() || number < at->answered) return;
-                at->answered = number;
+                // A failed search tells nothing about where the user is: an older answer still to come
+                // is better than none.
+                if (reading.succeeded) at->answered = number;
                 auto hold = delegate_.keepAlive();
-                if (SearchClientDelegate* d = delegate_.get()) answer(*this, *d);
+                if (SearchClientDelegate* d = delegate_.get()) reading.answer(*this, *d);
             });
         });
 }
 
 void SearchClient::reverseGeocode(const ReGeocodeRequest& request) {
     fetch(geocodes_, query("/regeocode", request.location, request.radius, request.requireExtension),
-          [request](const std::optional<std::string>& reply) -> Answer {
-              std::optional<ReGeocode> address = reply ? readReGeocode(*reply) : std::nullopt;
-              return [request, address](SearchClient& client, SearchClientDelegate& delegate) {
-                  delegate.onReGeocodeSearchDone(client, request, address);
-              };
+          [request](const std::optional<std::string>& reply) -> Reading {
+              const std::optional<Json::Value> answer = reply ? answerIn(*reply, "address") : std::nullopt;
+              std::optional<ReGeocode> address = answer ? addressIn(*answer) : std::nullopt;
+              return {[request, address](SearchClient& client, SearchClientDelegate& delegate) {
+                          delegate.onReGeocodeSearchDone(client, request, address);
+                      },
+                      answer.has_value()};
           });
 }
 
 void SearchClient::placeAround(const PlaceAroundRequest& request) {
     std::string url = query("/search", request.location, request.radius, request.requireExtension);
     if (!request.keywords.empty()) url += "&keyword=" + Digest::percentEscapeUnreserved(request.keywords);
-    fetch(placeSearches_, std::move(url), [request](const std::optional<std::string>& reply) -> Answer {
-        std::vector<Place> places = reply ? readPlaces(*reply) : std::vector<Place>();
-        return [request, places = std::move(places)](SearchClient& client, SearchClientDelegate& delegate) {
-            delegate.onPlaceSearchDone(client, request, places);
-        };
+    fetch(placeSearches_, std::move(url), [request](const std::optional<std::string>& reply) -> Reading {
+        const std::optional<Json::Value> answer = reply ? answerIn(*reply, "places") : std::nullopt;
+        std::vector<Place> places = answer ? placesIn(*answer) : std::vector<Place>();
+        return {[request, places = std::move(places)](SearchClient& client, SearchClientDelegate& delegate) {
+                    delegate.onPlaceSearchDone(client, request, places);
+                },
+                answer.has_value()};
     });
 }
 
 std::optional<ReGeocode> SearchClient::readReGeocode(const std::string& reply) {
-    const auto json = Json::parse(reply);
-    if (!json || textOf(*json, "status") != "ok") return std::nullopt;
-    const Json::Value* address = Json::member(*json, "address");
-    if (!address || !address->is_object()) return std::nullopt;
-    ReGeocode result;
-    result.formattedAddress = textOf(*address, "formatted");
-    result.addressComponent.province = textOf(*address, "province");
-    result.addressComponent.city = textOf(*address, "city");
-    result.addressComponent.district = textOf(*address, "district");
-    result.addressComponent.streetNumber.street = textOf(*address, "street");
-    result.addressComponent.streetNumber.number = textOf(*address, "number");
-    return result;
+    const std::optional<Json::Value> answer = answerIn(reply, "address");
+    return answer ? addressIn(*answer) : std::nullopt;
 }
 
 std::vector<Place> SearchClient::readPlaces(const std::string& reply) {
-    std::vector<Place> places;
-    const auto json = Json::parse(reply);
-    if (!json || textOf(*json, "status") != "ok") return places;
-    for (const Json::Value& row : Json::rows(*json, "places")) {
-        const auto lat = numberOf(row, "lat");
-        const auto lng = numberOf(row, "lng");
-        if (!row.is_object() || !lat || !lng) continue;
-        places.push_back({textOf(row, "name"), textOf(row, "address"), {*lat, *lng}});
-    }
-    return places;
+    const std::optional<Json::Value> answer = answerIn(reply, "places");
+    return answer ? placesIn(*answer) : std::vector<Place>();
 }
 
 }  // namespace plat

@@ -11,8 +11,11 @@
 // gone), one under way ends at once, and no answer of either is delivered.
 //
 // Transfers end in any order, but each kind of search (reverse geocode, place search) is answered in the
-// order it was asked: an answer older than one the delegate already had is dropped, so a slow answer
-// about an earlier position never overwrites the newer one.
+// order it was asked: an answer older than a successful one the delegate already had is dropped, so a
+// slow answer about an earlier position never overwrites the newer one. A failed search (no reply, an
+// error status, a reply that is not the service's answer) is still delivered, as nothing found, unless a
+// newer success was, but it makes no older answer stale: the delegate ends on the newest answer that
+// succeeded.
 
 #include <cstdint>
 #include <functional>
@@ -47,16 +50,20 @@ class SearchClient : public Object {
 
   private:
     using Answer = std::function<void(SearchClient& client, SearchClientDelegate& delegate)>;
+    struct Reading {
+        Answer answer;
+        bool succeeded = false;  // the service answered (possibly that nothing is near)
+    };
     // The searches of one kind, numbered in the order they were asked (main thread only).
     struct Order {
         std::uint64_t asked = 0;
-        std::uint64_t answered = 0;  // the newest one whose answer was delivered
+        std::uint64_t answered = 0;  // the newest one that succeeded and was delivered
     };
     // Fetches url on a worker and reads the reply there with read, whose answer is then called on the
     // main loop if this client and its delegate are still there and no newer search of the kind was
-    // answered meanwhile.
+    // answered with success meanwhile.
     void fetch(Order& order, std::string url,
-               std::function<Answer(const std::optional<std::string>& reply)> read);
+               std::function<Reading(const std::optional<std::string>& reply)> read);
     std::string query(const char* path, Coordinate at, int radius, bool extensions) const;
 
     std::string key_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "server/CourierServer.h"
 #include "tests/support/HeldMapService.h"
 #include "tests/support/ScopedHooks.h"
+#include "tests/support/SlowConnectService.h"
 
 namespace {
 
@@ -234,6 +236,93 @@ TEST_F(MapKitTest, EachKindIsAnsweredInTheOrderAskedAndALateOlderAnswerIsDropped
     EXPECT_EQ(recorder->addresses[2]->formattedAddress, apptest::HeldMapService::kFormatted);
 }
 
+// Fixes at Beijing and Hangzhou whose answers the service holds, then a newest one whose answers come at
+// once; the held two are let go one after the other. Only a delivered answer that succeeded makes older
+// ones stale: a failed one reaches the delegate but leaves the older answers to come.
+TEST_F(MapKitTest, OnlyAnAnswerThatSucceededMakesOlderAnswersStale) {
+    using Outcome = apptest::HeldMapService::Outcome;
+    const Coordinate beijing{apptest::HeldMapService::kBeijingLatitude, 116.46};
+    const Coordinate hangzhou{30.27, 120.12};
+    const Coordinate newest{23.13, 113.32};
+    const std::string bj = apptest::HeldMapService::kBeijingFormatted;
+    const std::string hz = apptest::HeldMapService::kFormatted;
+    const std::string bjSite = apptest::HeldMapService::kBeijingPlaceName;
+    const std::string hzSite = apptest::HeldMapService::kPlaceName;
+    struct Case {
+        Outcome newestAnswer;
+        bool beijingFirst;  // the oldest held answer is let go first
+        // What the delegate heard, in order: an address or a site, "-" for none.
+        std::vector<std::string> addresses;
+        std::vector<std::string> places;
+    };
+    std::vector<Case> cases;
+    for (Outcome failure : {Outcome::ServerError, Outcome::NotFound, Outcome::Garbage, Outcome::Refused}) {
+        cases.push_back({failure, false, {"-", hz}, {"-", hzSite}});
+        cases.push_back({failure, true, {"-", bj, hz}, {"-", bjSite, hzSite}});
+    }
+    // An answer that nothing lies near is an answer: what the older fixes found is stale.
+    cases.push_back({Outcome::NothingNear, false, {"-"}, {"-"}});
+    cases.push_back({Outcome::NothingNear, true, {"-"}, {"-"}});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(apptest::HeldMapService::nameOf(c.newestAnswer)) +
+                     (c.beijingFirst ? ", Beijing let go first" : ", Hangzhou let go first"));
+        apptest::HeldMapService service;
+        plat::MapServices::setServiceUrl(service.url());
+        service.hold(beijing.latitude);
+        service.hold(hangzhou.latitude);
+        service.answerAt(newest.latitude, c.newestAnswer);
+        auto recorder = std::make_shared<Recorder>();
+        auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+        for (const Coordinate& at : {beijing, hangzhou, newest}) {
+            client->reverseGeocode({at, 10000, true});
+            client->placeAround({"鹭程快递", at, 20000, true});
+        }
+        ASSERT_TRUE(service.waitForRequests(6));
+        ASSERT_TRUE(plat::WorkerPool::shared().waitUntilOutstanding(4, 10));
+        plat::RunLoop::main().drain();
+        ASSERT_EQ(recorder->addresses.size(), 1u);
+
+        service.release(c.beijingFirst ? beijing.latitude : hangzhou.latitude);
+        ASSERT_TRUE(plat::WorkerPool::shared().waitUntilOutstanding(2, 10));
+        plat::RunLoop::main().drain();
+        service.release();
+        settle();
+
+        std::vector<std::string> addresses;
+        for (const auto& a : recorder->addresses) addresses.push_back(a ? a->formattedAddress : "-");
+        std::vector<std::string> places;
+        for (const auto& list : recorder->placeLists) {
+            ASSERT_LE(list.size(), 1u);
+            places.push_back(list.empty() ? "-" : list[0].name);
+        }
+        EXPECT_EQ(addresses, c.addresses);
+        EXPECT_EQ(places, c.places);
+    }
+}
+
+// A failed answer older than a delivered one that succeeded is not delivered: it would read as nothing
+// found where something was.
+TEST_F(MapKitTest, AFailedAnswerOlderThanADeliveredSuccessIsDropped) {
+    apptest::HeldMapService service;
+    plat::MapServices::setServiceUrl(service.url());
+    service.hold(apptest::HeldMapService::kBeijingLatitude);
+    service.answerAt(apptest::HeldMapService::kBeijingLatitude,
+                     apptest::HeldMapService::Outcome::ServerError);
+    auto recorder = std::make_shared<Recorder>();
+    auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+    client->reverseGeocode({{apptest::HeldMapService::kBeijingLatitude, 116.46}, 10000, true});
+    ASSERT_TRUE(service.waitForRequests(1));
+    client->reverseGeocode({{30.27, 120.12}, 10000, true});
+    ASSERT_TRUE(plat::WorkerPool::shared().waitUntilOutstanding(1, 10));
+    plat::RunLoop::main().drain();
+    service.release();
+    settle();
+    ASSERT_EQ(recorder->addresses.size(), 1u);
+    ASSERT_TRUE(recorder->addresses[0]);
+    EXPECT_EQ(recorder->addresses[0]->formattedAddress, apptest::HeldMapService::kFormatted);
+}
+
 TEST_F(MapKitTest, AClientLetGoSendsNoQueuedSearchAndEndsThoseUnderWay) {
     apptest::HeldMapService service;
     plat::MapServices::setServiceUrl(service.url());
@@ -253,6 +342,35 @@ TEST_F(MapKitTest, AClientLetGoSendsNoQueuedSearchAndEndsThoseUnderWay) {
     settle();
     EXPECT_EQ(service.requests(), plat::WorkerPool::kMaxThreads);
     EXPECT_TRUE(recorder->addresses.empty());
+}
+
+// A client let go while its searches are still connecting: once the connections are made, nothing is sent
+// on them. The search of a client that stays goes on through the same slow service.
+TEST_F(MapKitTest, ASearchCalledOffWhileConnectingNeverSendsItsRequest) {
+    testsupport::SlowConnectService service;
+    plat::MapServices::setServiceUrl(service.url());
+    auto recorder = std::make_shared<Recorder>();
+    auto client = std::make_shared<plat::SearchClient>(kKey, recorder.get());
+    auto staying = std::make_shared<Recorder>();
+    auto stayingClient = std::make_shared<plat::SearchClient>(kKey, staying.get());
+    client->reverseGeocode({{22.5400, 113.9540}, 10000, true});
+    client->placeAround({"鹭程快递", {22.5400, 113.9540}, 20000, true});
+    stayingClient->reverseGeocode({{30.2700, 120.1200}, 10000, true});
+    ASSERT_TRUE(service.waitForConnecting(3));
+
+    client.reset();
+    service.release();
+    const std::string sent = service.readConnections(3);
+    EXPECT_EQ(sent.find("lat=22.54"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("GET /map/regeocode?key=" + std::string(kKey) + "&lat=30.270000&lng=120.120000"),
+              std::string::npos)
+        << sent;
+    settle();
+    EXPECT_TRUE(recorder->addresses.empty());
+    EXPECT_TRUE(recorder->placeLists.empty());
+    // The service closed without answering: a failed search.
+    ASSERT_EQ(staying->addresses.size(), 1u);
+    EXPECT_FALSE(staying->addresses[0]);
 }
 
 TEST_F(MapKitTest, ReadersTakeOnlyWellFormedAnswers) {
@@ -509,10 +627,10 @@ TEST_F(MapKitTest, TapsOnPinsOpenMoveAndCloseOneCallout) {
 
 // The callout's frame in the map's coordinates; empty when none is shown.
 plat::Rect calloutFrame(const plat::AnnotationView& pin, const plat::MapView& map) {
-    for (const auto& sub : pin.subviews())
-        if (pin.isCalloutShown() && sub->displayedText() == pin.calloutText())
-            return sub->convertRectToView(sub->bounds(), &map);
-    return {};
+    // The pin draws itself; its one subview is the callout.
+    if (!pin.isCalloutShown() || pin.subviews().size() != 1) return {};
+    const plat::View& callout = *pin.subviews().front();
+    return callout.convertRectToView(callout.bounds(), &map);
 }
 
 bool within(const plat::Rect& inner, const plat::Rect& outer) {
@@ -566,6 +684,74 @@ TEST_F(MapKitTest, ACalloutStaysWhollyInsideTheMap) {
     EXPECT_NEAR(m.tipOf(*a).y, 25, 1e-9);
     EXPECT_TRUE(within(callout, m.map->bounds())) << callout.y();
     EXPECT_GE(callout.minY(), m.tipOf(*a).y);
+}
+
+// A callout points at its pin: once the pin has left the map, however it left, the callout closes rather
+// than waiting at the edge, and a pin outside the map shows none.
+TEST_F(MapKitTest, ACalloutWhosePinLeavesTheMapCloses) {
+    const struct Case {
+        const char* name;
+        std::function<void(PinnedMap& m, plat::PointAnnotation& pin)> move;
+        bool shown;
+    } cases[] = {
+        {"dragged within the map",
+         [](PinnedMap& m, plat::PointAnnotation& pin) {
+             const plat::Point from = m.middleOf(pin);
+             m.window->sendDrag(from, {from.x + 60, from.y - 40});
+         },
+         true},
+        {"dragged out over the top edge",
+         [](PinnedMap& m, plat::PointAnnotation& pin) {
+             const plat::Point from = m.middleOf(pin);
+             m.window->sendDrag(from, {from.x, from.y - m.tipOf(pin).y - 10});
+         },
+         false},
+        {"dragged out past the right edge and back in",
+         [](PinnedMap& m, plat::PointAnnotation& pin) {
+             plat::AnnotationView& view = m.viewOf(pin);
+             const plat::Point from = m.middleOf(pin);
+             view.touchesBegan(plat::Touch{from});
+             view.touchesMoved(plat::Touch{{from.x + 200, from.y}});
+             view.touchesMoved(plat::Touch{{from.x + 20, from.y}});
+             view.touchesEnded(plat::Touch{{from.x + 20, from.y}});
+         },
+         false},
+        {"the map moved away from it",
+         [](PinnedMap& m, plat::PointAnnotation& pin) {
+             m.map->setCenterCoordinate(m.map->coordinateForPoint({m.tipOf(pin).x, m.tipOf(pin).y + 260}),
+                                        false);
+             m.window->layoutIfNeeded();
+         },
+         false},
+        {"moved out by its position",
+         [](PinnedMap& m, plat::PointAnnotation& pin) {
+             pin.setCoordinate(m.map->coordinateForPoint({-30, 200}));
+             m.map->setNeedsLayout();
+             m.window->layoutIfNeeded();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        PinnedMap m;
+        m.maker->draggable = true;
+        auto a = m.pin(22.55, 113.95, "鹭程快递蛇口网点");
+        m.map->selectAnnotation(a);
+        ASSERT_TRUE(m.viewOf(*a).isCalloutShown()) << c.name;
+        c.move(m, *a);
+        EXPECT_EQ(m.viewOf(*a).isCalloutShown(), c.shown) << c.name;
+        EXPECT_EQ(m.map->selectedAnnotation() == a, c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_TRUE(within(calloutFrame(m.viewOf(*a), *m.map), m.map->bounds())) << c.name;
+        }
+    }
+
+    PinnedMap m;
+    auto outside = m.pin(0, 0);
+    outside->setCoordinate(m.map->coordinateForPoint({160, 500}));
+    m.map->setNeedsLayout();
+    m.window->layoutIfNeeded();
+    m.map->selectAnnotation(outside);
+    EXPECT_FALSE(m.viewOf(*outside).isCalloutShown());
 }
 
 TEST_F(MapKitTest, ADroppingPinFallsOntoItsPlaceWithTheClock) {

@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "parcel/NearbyLocationViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkerPool.h"
 #include "platform/map/LocationSource.h"
+#include "platform/map/MapView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "service/kxDB.h"
 #include "shell/LocateMeSession.h"
@@ -18,6 +21,7 @@
 #include "tests/support/AppTestKit.h"
 #include "tests/support/HeldMapService.h"
 #include "tests/support/ScopedHooks.h"
+#include "tests/support/SlowConnectService.h"
 
 namespace {
 
@@ -197,6 +201,140 @@ TEST(LocateMeOnScreens, AnOlderFixsLateAnswerNeverOverwritesTheNewerAddress) {
     EXPECT_EQ(street->text(), "文三路");
 }
 
+// Three fixes in a row: Beijing and Hangzhou, whose answers the service holds, then a newest one whose
+// search fails at once; the held answers are then let go one after the other. Every screen ends on the
+// newest answer that succeeded (Hangzhou), whatever the failure and the order the held ones come in.
+TEST(LocateMeOnScreens, AFailedNewestSearchLeavesTheScreenOnTheNewestAnswerThatSucceeded) {
+    using Outcome = apptest::HeldMapService::Outcome;
+    constexpr char kCustomer[] = "13800138000";
+    const auto tap = [](const char* selector) {
+        return [selector](apptest::AppSession& app) { return app->tapAction(selector); };
+    };
+    const auto tapRows = [](std::vector<std::pair<long, long>> rows) {
+        return [rows](apptest::AppSession& app) {
+            for (auto [section, row] : rows)
+                if (!app->tapRow(section, row, "tableView")) return false;
+            return true;
+        };
+    };
+    // The texts a screen shows of its answers.
+    const auto fields = [](std::vector<const char*> outlets) {
+        return [outlets](apptest::AppSession& app) {
+            std::vector<std::string> texts;
+            for (const char* outlet : outlets) {
+                auto* field = app->findOutletAs<plat::TextField>(outlet);
+                texts.push_back(field ? field->text() : "<no field>");
+            }
+            return texts;
+        };
+    };
+    const auto nearby = [](apptest::AppSession& app) {
+        auto* screen = dynamic_cast<NearbyLocationViewController*>(app.topStack()->topViewController());
+        std::vector<std::string> texts{screen->address()->text()};
+        for (const auto& pin : screen->mapView()->annotations()) texts.push_back(pin->title());
+        return texts;
+    };
+    const std::vector<std::string> hangzhouForm{"浙江省 杭州市 西湖区", "文三路"};
+    const struct Case {
+        const char* screen;  // its title
+        std::function<bool(apptest::AppSession&)> open;
+        std::size_t searchesPerFix;
+        std::function<std::vector<std::string>(apptest::AppSession&)> shown;
+        std::vector<std::string> hangzhou;
+    } cases[] = {
+        {"我要投诉",
+         [&](apptest::AppSession& app) {
+             return app.selectTab(1) && tapRows({{0, 2}})(app) && tap("chooseArea:")(app);
+         },
+         1, fields({"area", "detail"}), hangzhouForm},
+        {"我要寄件",
+         [&](apptest::AppSession& app) {
+             return app.selectTab(1) && app.selectTab(0) && tapRows({{1, 0}})(app) &&
+                    tap("addressClick:")(app);
+         },
+         1, fields({"address", "detail"}), hangzhouForm},
+        {"新增地址",
+         [&](apptest::AppSession& app) {
+             return app.selectTab(1) && tapRows({{0, 1}})(app) && tap("add:")(app) && tap("chooseArea:")(app);
+         },
+         1, fields({"area", "detail"}), hangzhouForm},
+        {"修改地址",
+         [&](apptest::AppSession& app) {
+             return app.selectTab(1) && tapRows({{0, 1}, {0, 0}})(app) && tap("chooseArea:")(app);
+         },
+         1, fields({"area", "detail"}), hangzhouForm},
+        {"服务网点",
+         [&](apptest::AppSession& app) {
+             return tapRows({{3, 0}, {0, 1}})(app) && tap("areaClick:")(app);
+         },
+         1,
+         fields({"areaEdit"}),
+         {"浙江省 杭州市 西湖区"}},
+        {"服务网点",
+         [&](apptest::AppSession& app) {
+             return app.selectTab(2) && tapRows({{0, 2}})(app) && tap("areaClick:")(app);
+         },
+         1,
+         fields({"areaEdit"}),
+         {"浙江省 杭州市 西湖区"}},
+        {"附近网点",
+         tapRows({{2, 0}}),
+         2,
+         nearby,
+         {apptest::HeldMapService::kFormatted, apptest::HeldMapService::kPlaceName}},
+    };
+    const Outcome failures[] = {Outcome::ServerError, Outcome::NotFound, Outcome::Garbage, Outcome::Refused};
+    const plat::Coordinate beijing{apptest::HeldMapService::kBeijingLatitude, 116.46};
+    const plat::Coordinate hangzhou{30.27, 120.12};
+    const plat::Coordinate newest{23.13, 113.32};
+    std::size_t index = 0;
+    for (const Case& c : cases) {
+        for (bool beijingFirst : {true, false}) {
+            const Outcome failure = failures[index++ % std::size(failures)];
+            SCOPED_TRACE(std::string(c.screen) + ", newest " + apptest::HeldMapService::nameOf(failure) +
+                         (beijingFirst ? ", Beijing let go first" : ", Hangzhou let go first"));
+            plat::LocationSource::shared().reset();
+            plat::LocationManager::reset();
+            apptest::HeldMapService service;
+            testsupport::ScopedMapServiceUrl serviceUrl(service.url());
+            service.hold(beijing.latitude);
+            service.hold(hangzhou.latitude);
+            service.answerAt(newest.latitude, failure);
+            apptest::AppSession app;
+            LoginState::storeAfterLogin(plat::Json::Value{{"customer", kCustomer}, {"mobile", kCustomer}},
+                                        "pw");
+            ASSERT_TRUE(kxDB::mkxDb().execBySql(
+                "insert into senderaddress (linkMan, tell, area, detail, flag, num, type, customer) "
+                "values ('甲', '13912345678', '广东省 深圳市 南山区', '路1', '1', '1', '寄件人', ?)",
+                {std::string(kCustomer)}));
+            ASSERT_TRUE(c.open(app));
+            ASSERT_EQ(app.topTitle(), c.screen);
+            const std::vector<std::string> before = c.shown(app);
+
+            std::size_t asked = 0;
+            for (const plat::Coordinate& at : {beijing, hangzhou, newest}) {
+                plat::LocationSource::shared().feed(at.latitude, at.longitude);
+                app->advance(0);
+                asked += c.searchesPerFix;
+                ASSERT_TRUE(service.waitForRequests(asked));
+            }
+            // The newest fix's failures have reached the screen; the older answers are still held.
+            ASSERT_TRUE(plat::WorkerPool::shared().waitUntilOutstanding(2 * c.searchesPerFix, 10));
+            app->advance(0);
+            EXPECT_EQ(c.shown(app), before);
+
+            service.release(beijingFirst ? beijing.latitude : hangzhou.latitude);
+            ASSERT_TRUE(plat::WorkerPool::shared().waitUntilOutstanding(c.searchesPerFix, 10));
+            app->advance(0);
+            service.release();
+            app.settle();
+            EXPECT_EQ(c.shown(app), c.hangzhou);
+        }
+    }
+    plat::LocationSource::shared().reset();
+    plat::LocationManager::reset();
+}
+
 // A screen that has gone, or a locate-me session replaced by the next tap, sends nothing more: searches
 // still waiting for a worker are never sent, and those under way end without waiting for the service.
 TEST(LocateMeOnScreens, SearchesOfAScreenThatHasGoneNeverReachTheMapService) {
@@ -241,6 +379,46 @@ TEST(LocateMeOnScreens, SearchesOfAScreenThatHasGoneNeverReachTheMapService) {
         app.settle();
         EXPECT_EQ(service.requests(), plat::WorkerPool::kMaxThreads + c.staying);
     }
+}
+
+// A screen closed while its searches are still connecting: once the connections are made, the position
+// is not sent on them.
+TEST(LocateMeOnScreens, AScreenClosedWhileItsSearchesConnectSendsNoPosition) {
+    const struct Case {
+        const char* screen;
+        std::function<bool(apptest::AppSession&)> open;
+        std::size_t searchesPerFix;
+    } cases[] = {
+        {"附近网点", [](apptest::AppSession& app) { return app->tapRow(2, 0, "tableView"); }, 2},
+        {"我要投诉",
+         [](apptest::AppSession& app) {
+             return app.selectTab(1) && app->tapRow(0, 2, "tableView") && app->tapAction("chooseArea:");
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        plat::LocationSource::shared().reset();
+        plat::LocationManager::reset();
+        testsupport::SlowConnectService service;
+        testsupport::ScopedMapServiceUrl serviceUrl(service.url());
+        apptest::AppSession app;
+        LoginState::storeAfterLogin(plat::Json::Value{{"customer", "c-42"}, {"mobile", "13800138000"}}, "pw");
+        ASSERT_TRUE(c.open(app));
+        ASSERT_EQ(app.topTitle(), c.screen);
+        plat::LocationSource::shared().feed(22.5400, 113.9540);
+        app->advance(0);
+        ASSERT_TRUE(service.waitForConnecting(c.searchesPerFix));
+
+        ASSERT_TRUE(app->tapLeftBarButton());
+        app->advance(0);
+        ASSERT_NE(app.topTitle(), c.screen);
+        service.release();
+        EXPECT_EQ(service.readConnections(c.searchesPerFix), "");
+        app.settle();
+    }
+    plat::LocationSource::shared().reset();
+    plat::LocationManager::reset();
 }
 
 TEST_F(LocateMeTest, AreaTextKeepsThreePartsWhenOneIsEmpty) {

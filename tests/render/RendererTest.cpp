@@ -679,6 +679,18 @@ struct PurplePins : Object, MapViewDelegate {
     }
 };
 
+// The callout's box in window coordinates: the one subview of a pin view that shows it.
+Rect calloutBox(const AnnotationView& pin) {
+    if (!pin.isCalloutShown() || pin.subviews().size() != 1) return {};
+    const View& callout = *pin.subviews().front();
+    return callout.convertRectToView(callout.bounds(), nullptr);
+}
+
+std::size_t characters(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 TEST_F(RendererTest, ATappedPinShowsItsCalloutAboveItAndOverThePinsAround) {
     auto pins = std::make_shared<PurplePins>();
     auto map = add(std::make_shared<MapView>(Rect{0, 40, 320, 480}));
@@ -690,29 +702,122 @@ TEST_F(RendererTest, ATappedPinShowsItsCalloutAboveItAndOverThePinsAround) {
     a->setSubtitle("工业八路");
     // Added later, so drawn over the first pin's callout unless the tap lifts that pin.
     auto b = std::make_shared<PointAnnotation>();
-    b->setCoordinate(map->coordinateForPoint({208, 204}));  // head at window (200..216, 220..236)
+    b->setCoordinate(map->coordinateForPoint({172, 204}));  // head at window (164..180, 220..236)
     map->addAnnotations({a, b});
     window->layoutIfNeeded();
     const Rgba purple{140, 60, 200, 255};
 
     const Frame before = draw();
-    EXPECT_TRUE(near(before.at(208, 228), purple)) << show(before.at(208, 228));
+    EXPECT_TRUE(near(before.at(172, 228), purple)) << show(before.at(172, 228));
 
     ASSERT_NE(window->sendTap({160, 268}), nullptr);
     const Frame f = draw();
     EXPECT_TRUE(near(f.at(160, 264), purple)) << show(f.at(160, 264));
-    // The callout: a white box just above the pin with the title and subtitle in it.
-    EXPECT_EQ(f.at(83, 215), kWhite);
-    EXPECT_EQ(f.at(212, 228), kWhite);
-    const auto text = f.ink({80, 212, 160, 40});
+    // The callout: a white box just above the pin, over the other pin, with the title and subtitle in it.
+    const Rect box = calloutBox(*map->viewForAnnotation(*a));
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_LE(box.maxY(), 256);
+    EXPECT_DOUBLE_EQ(box.midX(), 160);
+    EXPECT_EQ(f.at(box.minX() + 2, box.minY() + 2), kWhite);
+    EXPECT_EQ(f.at(172, 228), kWhite);
+    const auto text = f.ink(box);
     ASSERT_TRUE(text);
-    EXPECT_GT(text->minX(), 110);
-    EXPECT_LT(text->maxX(), 210);
-    EXPECT_TRUE(drew("蛇口网点\n工业八路"));
+    EXPECT_GT(text->minX(), box.minX());
+    EXPECT_LT(text->maxX(), box.maxX());
+    EXPECT_TRUE(drew("蛇口网点"));
+    EXPECT_TRUE(drew("工业八路"));
 
     // A tap on the map closes it again.
     window->sendTap({20, 500});
-    EXPECT_EQ(draw().at(83, 215), before.at(83, 215));
+    EXPECT_EQ(draw().at(box.minX() + 2, box.minY() + 2), before.at(box.minX() + 2, box.minY() + 2));
+}
+
+// A long place name and address at every phone width and wherever the pin stands: each is one line of the
+// callout, whole or ending in "…", and every line lies inside the callout's box, the box inside the map.
+TEST_F(RendererTest, ACalloutDrawsEveryLineInsideItsBoxAndItsBoxInsideTheMap) {
+    // Layout measures as the drawing does, as in the app's window.
+    TextMetrics::installAsFontMeasurer();
+    struct Restore {
+        ~Restore() { Font::setMeasurer({}); }
+    } restore;
+    const std::string longName = "鹭程快递深圳市南山区粤海街道科技园高新技术产业园区西区一号楼网点服务总部";
+    const std::string longAddress =
+        "广东省深圳市南山区粤海街道科技南路十八号高新技术产业园区西区一号楼A栋十八层一八零八室前台转交张三先"
+        "生收件请提前来电联系";
+    const struct Texts {
+        std::string title;
+        std::string subtitle;
+    } texts[] = {
+        {longName, longAddress}, {longName, "工业八路"}, {"蛇口网点", longAddress}, {"蛇口网点", "工业八路"}};
+    const Font font = Font::systemFontOfSize(12);
+    const Rect mapFrame{0, 64, 0, 400};
+    for (double width : {320.0, 375.0, 414.0}) {
+        // Tips near each edge and in the middle, in the map's coordinates.
+        const Point tips[] = {{width / 2, 20}, {width / 2, 200}, {6, 200}, {width - 6, 380}, {10, 4}};
+        for (const Texts& t : texts) {
+            for (Point tip : tips) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " wide, tip at " +
+                             std::to_string(tip.x) + ", " + std::to_string(tip.y) + ": " + t.title + " / " +
+                             t.subtitle);
+                window = std::make_shared<Window>(Rect{0, 0, width, 568});
+                window->setBackgroundColor(Color::white());
+                auto pins = std::make_shared<PurplePins>();
+                auto map = add(std::make_shared<MapView>(Rect{0, mapFrame.y(), width, mapFrame.height()}));
+                map->setDelegate(pins.get());
+                auto a = std::make_shared<PointAnnotation>();
+                a->setCoordinate(map->coordinateForPoint(tip));
+                a->setTitle(t.title);
+                a->setSubtitle(t.subtitle);
+                map->addAnnotation(a);
+                window->layoutIfNeeded();
+                map->selectAnnotation(a);
+                window->layoutIfNeeded();
+                const auto pin = map->viewForAnnotation(*a);
+                const Rect box = calloutBox(*pin);
+                ASSERT_FALSE(box.isEmpty());
+                const Rect mapArea = map->convertRectToView(map->bounds(), nullptr);
+                EXPECT_TRUE(box.minX() >= mapArea.minX() && box.maxX() <= mapArea.maxX() &&
+                            box.minY() >= mapArea.minY() && box.maxY() <= mapArea.maxY())
+                    << box.x() << ", " << box.y() << ", " << box.width() << " x " << box.height();
+                const Frame f = draw();
+
+                // No text ink on the map outside the box (the pin itself aside): text is dark, the map's
+                // ground and grid and the purple head are light or coloured.
+                const Rect head = pin->convertRectToView(pin->bounds(), nullptr);
+                const auto textInk = [](Rgba c) { return std::max({c.r, c.g, c.b}) < 170; };
+                for (double y = mapArea.minY(); y < mapArea.maxY(); y += 0.5) {
+                    for (double x = mapArea.minX(); x < mapArea.maxX(); x += 0.5) {
+                        const bool inBox =
+                            x >= box.minX() && x < box.maxX() && y >= box.minY() && y < box.maxY();
+                        const bool onPin =
+                            x >= head.minX() && x < head.maxX() && y >= head.minY() && y < head.maxY();
+                        if (inBox || onPin || !textInk(f.at(x, y))) continue;
+                        ADD_FAILURE() << "text outside the callout at " << x << ", " << y;
+                        y = mapArea.maxY();
+                        break;
+                    }
+                }
+                // Both lines are drawn, side by side with nothing but the box around them.
+                const auto ink = f.ink(box);
+                ASSERT_TRUE(ink);
+                EXPECT_GE(ink->height(), font.pointSize() * 1.5);
+
+                // A line too wide for the map ends in "…": fewer glyphs than characters.
+                const double room = box.width() - 16;
+                const bool titleCut = TextMetrics::of(t.title, font).size.width > room;
+                const bool subtitleCut = TextMetrics::of(t.subtitle, font).size.width > room;
+                const std::size_t whole = characters(t.title) + characters(t.subtitle);
+                const auto glyphs = static_cast<std::size_t>(renderer.lastFrame().glyphs);
+                EXPECT_EQ(renderer.lastFrame().unknownGlyphs, 0);
+                if (titleCut || subtitleCut) {
+                    EXPECT_LT(glyphs, whole);
+                } else {
+                    EXPECT_EQ(glyphs, whole);
+                }
+                EXPECT_EQ(titleCut || subtitleCut, t.title == longName || t.subtitle == longAddress);
+            }
+        }
+    }
 }
 
 struct NumberedRows : TableViewDataSource {
