@@ -501,6 +501,20 @@ void checkCopy(const fs::path& path, const fs::path& seed) {
                     (copied ? ", the seed copied afresh" : ", and the seed could not be copied"));
 }
 
+// Copies the seed where the copy is missing. A fresh copy of a sound seed needs no check; a journal or
+// log left beside the missing copy would be played into it, so it is moved aside first, as a broken
+// copy's are. Whether the seed is there now.
+bool copyFreshSeed(const fs::path& path, const fs::path& seed) {
+    if (auto why = whyUnusableAsSeed(seed)) {
+        plat::Log::line("the seed " + seed.string() + " is damaged (" + *why + "), so it is not copied");
+        return false;
+    }
+    if (!moveLeftCompanions(path) || !copySeed(seed, path)) return false;
+    // Copies moved aside by an earlier version, left readable to others, are closed.
+    closeCopiesToOthers(path);
+    return true;
+}
+
 kxDB::Row readRow(sqlite3_stmt* statement) {
     kxDB::Row row;
     const int columns = sqlite3_column_count(statement);
@@ -552,15 +566,8 @@ void kxDB::setPath() {
     const fs::path seed = plat::Paths::resources() / kxDB::kSeedResource;
     const bool firstUse = checkedPath_ != path.string();
     if (firstUse) removeStaleSnapshots(path);
-    if (!fs::exists(fs::symlink_status(path, ec))) {
-        // A fresh copy of a sound seed needs no check; a journal or log left beside the missing copy
-        // would be played into it, so it is moved aside first, as a broken copy's are.
-        if (!fs::exists(seed, ec)) {
-        } else if (auto why = whyUnusableAsSeed(seed)) {
-            plat::Log::line("the seed " + seed.string() + " is damaged (" + *why + "), so it is not copied");
-        } else if (moveLeftCompanions(path) && copySeed(seed, path)) {
-            checkedPath_ = path.string();
-        }
+    if (!fs::exists(path, ec)) {
+        if (fs::exists(seed, ec) && copyFreshSeed(path, seed)) checkedPath_ = path.string();
     } else if (firstUse) {
         checkedPath_ = path.string();
         checkCopy(path, seed);

@@ -741,6 +741,17 @@ TEST_F(KxDBTest, TheCopyAndTheDocumentsFolderAreTheUsersAlone) {
     EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
     EXPECT_EQ(modeOf(documents_ / "app"), 0700u);
     EXPECT_EQ(modeOf(documents_ / "app" / "qelkm.sqlite"), 0600u);
+
+    // Left open by an earlier version, with the copy gone: the folder and the copy it moved aside.
+    const fs::path earlier = dir_.path() / "earlier";
+    fs::create_directories(earlier);
+    fs::permissions(earlier, fs::perms(0755));
+    writeBytes(earlier / "qelkm.sqlite.broken-20240102-030405", "old");
+    fs::permissions(earlier / "qelkm.sqlite.broken-20240102-030405", fs::perms(0644));
+    plat::Paths::setDocuments(earlier);
+    EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
+    EXPECT_EQ(modeOf(earlier), 0700u);
+    EXPECT_EQ(modeOf(earlier / "qelkm.sqlite.broken-20240102-030405"), 0600u);
 }
 
 TEST_F(KxDBTest, TheBundledSeedServesTheScreensStatements) {
