@@ -2,9 +2,10 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -70,9 +71,8 @@ Connection open(const std::string& path) {
     return db;
 }
 
-// Opens the file to read it as it lies: SQLite takes no lock and neither plays nor deletes a journal
-// or write-ahead log beside it, so a copy found broken is moved aside with every byte of its own.
-Connection openAsItLies(const fs::path& path) {
+// The URI of a file path, for the open flags that only a URI carries.
+std::string fileUri(const fs::path& path) {
     std::string uri = "file:";
     for (const unsigned char c : path.string()) {
         if (std::isalnum(c) != 0 || std::strchr("/-._~", c) != nullptr) {
@@ -82,46 +82,18 @@ Connection openAsItLies(const fs::path& path) {
             uri += {'%', kHex[c >> 4], kHex[c & 0xF]};
         }
     }
-    uri += "?immutable=1";
+    return uri;
+}
+
+// Opens the seed to read it as it lies: nothing writes the bundle, and only the file itself, without
+// any journal beside it, is what a copy of it gets.
+Connection openSeed(const fs::path& path) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) return nullptr;
     return db;
-}
-
-// Why the file cannot be a whole SQLite database, told from its length and its 100-byte header before
-// SQLite reads it; none when they look right, or when the file cannot be read. A file shorter than the
-// pages its header counts is cut short: SQLite would read the missing bytes as zeros.
-std::optional<std::string> whyHeaderUnusable(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::array<unsigned char, 100> header{};
-    ssize_t got = -1;
-    if (::fstat(fd, &st) == 0) got = ::pread(fd, header.data(), header.size(), 0);
-    ::close(fd);
-    if (got < 0) return std::nullopt;
-    if (st.st_size == 0) return "an empty file";
-    if (static_cast<std::size_t>(got) < header.size()) return "shorter than a database header";
-    if (std::memcmp(header.data(), "SQLite format 3", 16) != 0) return "not an SQLite database";
-    auto bigEndian = [&header](std::size_t at, std::size_t bytes) {
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < bytes; ++i) value = value << 8 | header[at + i];
-        return value;
-    };
-    // The page size: a power of two from 512 to 65536, where 1 stands for 65536.
-    const std::uint64_t pageSize = bigEndian(16, 2) == 1 ? 65536 : bigEndian(16, 2);
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
-        return "no valid page size in its header";
-    // The page count holds when the change counter it was written with is the current one.
-    const std::uint64_t pages = bigEndian(28, 4);
-    if (pages != 0 && bigEndian(24, 4) == bigEndian(92, 4) &&
-        static_cast<std::uint64_t>(st.st_size) < pages * pageSize) {
-        return "cut short: " + std::to_string(st.st_size) + " of the " + std::to_string(pages * pageSize) +
-               " bytes its header gives";
-    }
-    return std::nullopt;
 }
 
 // A database copy, moved aside or not, with its journals, is the user's alone: a file 0600, a folder
@@ -177,94 +149,248 @@ Statement prepare(sqlite3* db, const std::string& sql, const std::vector<kxDB::V
     return statement;
 }
 
-// Why the open database is no database of the app's: SQLite finds it corrupt or no database, it fails
-// quick_check, or a table is missing; none when it is one, or when that cannot be told (locked,
-// unreadable, a failing disk).
-std::optional<std::string> whyContentUnusable(sqlite3* db) {
-    auto broken = [db](int rc) {
-        const int primary = rc & 0xff;
-        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT
-                   ? std::optional<std::string>(sqlite3_errmsg(db))
-                   : std::nullopt;
-    };
+// What a look at a database file tells.
+struct Verdict {
+    enum Kind {
+        Sound,        // a database of the app's
+        Broken,       // no database of the app's: why says what is wrong
+        Untold,       // it cannot be told now (locked by another process, unreadable): why says why
+        NeedsReplay,  // a journal or log beside it must be played first
+    } kind;
+    std::string why;
+};
+
+// The verdict that an SQLite failure on the connection gives.
+Verdict verdictOfFailure(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    if (code == SQLITE_READONLY_ROLLBACK) return {Verdict::NeedsReplay, "a journal to be played"};
+    const int primary = code & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return {Verdict::Broken, sqlite3_errmsg(db)};
+    return {Verdict::Untold, sqlite3_errmsg(db)};
+}
+
+// The one value of a one-row statement; none (with the failure's verdict) when it gives none.
+std::optional<std::string> valueOf(sqlite3* db, const char* sql, Verdict& failure) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
-    Statement check(raw);
-    if (rc != SQLITE_OK) return broken(rc);
-    rc = sqlite3_step(check.get());
-    if (rc != SQLITE_ROW) return broken(rc);
-    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-    if (verdict == nullptr || std::string(verdict) != "ok") {
-        return std::string("quick_check: ") + (verdict != nullptr ? verdict : "no answer");
+    sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Statement statement(raw);
+    if (raw == nullptr || sqlite3_step(raw) != SQLITE_ROW) {
+        failure = verdictOfFailure(db);
+        return std::nullopt;
     }
-    check.reset();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    return std::string(text != nullptr ? text : "");
+}
+
+// Judges the database open on db inside one read transaction, so every figure and page comes from one
+// committed state under SQLite's shared lock: a writer of another process can neither be half way
+// through the file meanwhile nor change it before the end. The file's length is taken through SQLite's
+// own handle of it: opening and closing a second descriptor of the file would drop every lock this
+// process holds on it. A file shorter than the pages SQLite counts in it is cut short: SQLite would read
+// the missing bytes as zeros.
+Verdict judge(sqlite3* db) {
+    Verdict failure{Verdict::Untold, ""};
+    if (sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) != SQLITE_OK) return verdictOfFailure(db);
+    struct End {
+        sqlite3* db;
+        ~End() { sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr); }
+    } end{db};
+    // The first read takes the shared lock and reads the schema.
+    if (!valueOf(db, "select count(*) from sqlite_master", failure)) return failure;
+    const auto pageSize = valueOf(db, "pragma page_size", failure);
+    const auto pages = pageSize ? valueOf(db, "pragma page_count", failure) : std::nullopt;
+    const auto mode = pages ? valueOf(db, "pragma journal_mode", failure) : std::nullopt;
+    if (!mode) return failure;
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 length = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+        file->pMethods == nullptr || file->pMethods->xFileSize(file, &length) != SQLITE_OK) {
+        return {Verdict::Untold, "its length could not be read"};
+    }
+    if (std::stoll(*pages) == 0) return {Verdict::Broken, "an empty file"};
+    // In a write-ahead log's mode the log holds pages that the file does not hold yet.
+    const long long counted = std::stoll(*pages) * std::stoll(*pageSize);
+    if (*mode != "wal" && length < counted) {
+        return {Verdict::Broken, "cut short: " + std::to_string(length) + " of the " +
+                                     std::to_string(counted) + " bytes its header gives"};
+    }
+    const auto verdict = valueOf(db, "pragma quick_check", failure);
+    if (!verdict) return failure;
+    if (*verdict != "ok") return {Verdict::Broken, "quick_check: " + *verdict};
 
     std::set<std::string> tables;
-    rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &raw, nullptr);
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &raw, nullptr);
     Statement list(raw);
-    if (rc != SQLITE_OK) return broken(rc);
-    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
-        if (const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)))
+    int rc = SQLITE_ERROR;
+    while (raw != nullptr && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)))
             tables.insert(name);
     }
-    if (rc != SQLITE_DONE) return broken(rc);
+    if (rc != SQLITE_DONE) return verdictOfFailure(db);
     for (const char* table : kTables) {
-        if (tables.count(table) == 0) return std::string("no table ") + table;
+        if (tables.count(table) == 0) return {Verdict::Broken, std::string("no table ") + table};
     }
-    return std::nullopt;
+    return {Verdict::Sound, ""};
 }
+
+// The first look at the copy, under SQLite's locking and without changing a byte of it or its
+// journals: read only, so SQLite answers a journal left by a stopped write (no writer holding its lock)
+// by saying so rather than playing it. A write-ahead log beside the copy is not opened here: a
+// read-only connection would still rebuild its index file, or delete the log of an empty file.
+Verdict lookAt(const fs::path& path) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path.string() + "-wal", ec)))
+        return {Verdict::NeedsReplay, "a write-ahead log"};
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) return {Verdict::Untold, raw != nullptr ? sqlite3_errmsg(raw) : "out of memory"};
+    return judge(db.get());
+}
+
+// SQLite's exclusive lock on a database file, taken through a connection that runs no statement (so
+// SQLite neither plays nor deletes anything beside the file), on SQLite's own handle of the file. While
+// it is held no other connection, in any process, reads or writes the file, plays its journal or log,
+// or starts a write: the file and its journals stay as they lie.
+class ExclusiveLock {
+  public:
+    explicit ExclusiveLock(const fs::path& path) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db_.reset(raw);
+        if (rc != SQLITE_OK || sqlite3_db_readonly(raw, "main") != 0 ||
+            sqlite3_file_control(raw, "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK ||
+            file_ == nullptr || file_->pMethods == nullptr) {
+            file_ = nullptr;
+            why_ = "it cannot be opened for writing";
+            return;
+        }
+        // SQLite's own steps: shared, reserved (no other writer), exclusive (no reader left).
+        for (const int level : {SQLITE_LOCK_SHARED, SQLITE_LOCK_RESERVED, SQLITE_LOCK_EXCLUSIVE}) {
+            const int locked = file_->pMethods->xLock(file_, level);
+            if (locked == SQLITE_BUSY) why_ = "in use by another process";
+            if (locked != SQLITE_OK) {
+                if (why_.empty()) why_ = "it cannot be locked";
+                return;
+            }
+        }
+    }
+    ~ExclusiveLock() {
+        if (file_ != nullptr) file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
+    }
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+    bool held() const { return file_ != nullptr && why_.empty(); }
+    // Why it is not held.
+    const std::string& why() const { return why_; }
+
+    // Copies the file's bytes to target through the locked handle.
+    bool copyTo(const fs::path& target) const {
+        sqlite3_int64 length = 0;
+        if (!held() || file_->pMethods->xFileSize(file_, &length) != SQLITE_OK) return false;
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        std::array<char, 65536> buffer{};
+        bool ok = true;
+        for (sqlite3_int64 at = 0; ok && at < length; at += static_cast<sqlite3_int64>(buffer.size())) {
+            const int n = static_cast<int>(std::min<sqlite3_int64>(length - at, buffer.size()));
+            ok = file_->pMethods->xRead(file_, buffer.data(), n, at) == SQLITE_OK &&
+                 ::write(fd, buffer.data(), static_cast<std::size_t>(n)) == n;
+        }
+        return ::close(fd) == 0 && ok;
+    }
+
+  private:
+    Connection db_;
+    sqlite3_file* file_ = nullptr;
+    std::string why_;
+};
 
 // The files SQLite keeps beside a database that change what it reads: a rollback journal and a
 // write-ahead log. (The shared-memory index is rebuilt from the log.)
-constexpr std::array<const char*, 2> kRecoveryFiles = {"-journal", "-wal"};
+constexpr std::array<const char*, 2> kReplayFiles = {"-journal", "-wal"};
+// Every file SQLite keeps beside a database.
+constexpr std::array<const char*, 3> kCompanions = {"-journal", "-wal", "-shm"};
 
-bool hasRecoveryFile(const fs::path& path) {
+// The private folder of one judgement of a snapshot beside the copy, locked (flock) while it lives, so
+// that a later first use, of this process or another, can tell a folder in use from one left by a run
+// stopped during its check.
+class SnapshotFolder {
+  public:
+    explicit SnapshotFolder(const fs::path& path) {
+        std::string folder = (path.parent_path() / (snapshotPrefix(path) + "XXXXXX")).string();
+        if (::mkdtemp(folder.data()) == nullptr) return;
+        path_ = folder;
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) path_.clear();
+    }
+    ~SnapshotFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SnapshotFolder(const SnapshotFolder&) = delete;
+    SnapshotFolder& operator=(const SnapshotFolder&) = delete;
+
+    // Empty when the folder could not be made.
+    const fs::path& path() const { return path_; }
+
+    static std::string snapshotPrefix(const fs::path& path) {
+        return "." + path.filename().string() + ".check-";
+    }
+
+  private:
+    fs::path path_;
+    int fd_ = -1;
+};
+
+// Removes the snapshot folders that no check holds: left by a run stopped during its check, each with a
+// full copy of the customer's database.
+void removeStaleSnapshots(const fs::path& path) {
+    const std::string prefix = SnapshotFolder::snapshotPrefix(path);
     std::error_code ec;
-    for (const char* suffix : kRecoveryFiles) {
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with(prefix) && it->is_directory(ec) && !it->is_symlink(ec))
+            stale.push_back(it->path());
+    }
+    for (const fs::path& folder : stale) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fs::remove_all(folder, ec);
+            plat::Log::line("removed " + folder.filename().string() + ", left by a check that was stopped");
+        }
+        ::close(fd);
+    }
+}
+
+// The copy as SQLite will read it once its journal or log is played, judged on a snapshot in a private
+// folder beside it: the copy and its journals stay as they lie until the verdict. The snapshot is
+// taken under the lock, through SQLite's handle of the file (the journals, which SQLite does not lock,
+// are plainly copied).
+Verdict judgeSnapshot(const fs::path& path, const ExclusiveLock& lock) {
+    const SnapshotFolder folder(path);
+    if (folder.path().empty()) return {Verdict::Untold, "no folder for a snapshot"};
+    const fs::path snapshot = folder.path() / path.filename();
+    if (!lock.copyTo(snapshot)) return {Verdict::Untold, "the snapshot could not be taken"};
+    std::error_code ec;
+    for (const char* suffix : kReplayFiles) {
         const fs::path companion = path.string() + suffix;
-        if (fs::is_regular_file(companion, ec) && fs::file_size(companion, ec) > 0 && !ec) return true;
+        if (fs::exists(companion, ec)) fs::copy_file(companion, snapshot.string() + suffix, ec);
+        if (ec) return {Verdict::Untold, "the snapshot could not be taken"};
     }
-    return false;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(snapshot.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) return {Verdict::Untold, raw != nullptr ? sqlite3_errmsg(raw) : "out of memory"};
+    return judge(db.get());
 }
 
-// A copy with a journal beside it may be the customer's database after a run stopped in the middle of
-// a write: only once SQLite has played the journal can it be judged. That is done on a snapshot in a
-// private folder beside it, so that the copy and its journal stay as they lie until the verdict: a
-// sound one is then recovered by SQLite as usual, a broken one moved aside byte for byte.
-std::optional<std::string> whyUnusableOnceRecovered(const fs::path& path) {
-    std::string folder = (path.parent_path() / ("." + path.filename().string() + ".check-XXXXXX")).string();
-    if (::mkdtemp(folder.data()) == nullptr) return std::nullopt;
-    const fs::path snapshot = fs::path(folder) / path.filename();
-    std::error_code ec;
-    fs::copy_file(path, snapshot, ec);
-    for (const char* suffix : kRecoveryFiles) {
-        const fs::path companion = path.string() + suffix;
-        if (!ec && fs::exists(companion, ec)) fs::copy_file(companion, snapshot.string() + suffix, ec);
-    }
-    std::optional<std::string> why;
-    if (!ec) {
-        if (Connection db = open(snapshot.string())) why = whyContentUnusable(db.get());
-        // The header is read once the journal is played: in the middle of a write it may count pages
-        // that are not written yet.
-        if (!why) why = whyHeaderUnusable(snapshot);
-    }
-    fs::remove_all(folder, ec);
-    return why;
-}
-
-// Why the file at path is no database of the app's; none when it is one, or when that cannot be told
-// (locked, unreadable, a failing disk), which leaves the file to the statements as it is.
-std::optional<std::string> whyUnusable(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return "a folder";
-    if (hasRecoveryFile(path)) return whyUnusableOnceRecovered(path);
-    if (auto why = whyHeaderUnusable(path)) return why;
-    Connection db = openAsItLies(path);
-    if (!db) return std::nullopt;
-    return whyContentUnusable(db.get());
-}
-
-// A free name beside path for a copy moved aside: "<name>.broken-<local time>", numbered when taken.
+// A free name beside path for a copy moved aside, with its companions: "<name>.broken-<local time>",
+// numbered when taken.
 fs::path brokenName(const fs::path& path) {
     const std::time_t now = static_cast<std::time_t>(plat::Clock::seconds());
     std::tm local{};
@@ -272,21 +398,93 @@ fs::path brokenName(const fs::path& path) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = path.string() + ".broken-" + stamp;
+    auto taken = [](const fs::path& candidate) {
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(candidate, ec))) return true;
+        for (const char* suffix : kCompanions) {
+            if (fs::exists(fs::symlink_status(candidate.string() + suffix, ec))) return true;
+        }
+        return false;
+    };
     fs::path candidate = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)); ++n)
-        candidate = base + "-" + std::to_string(n);
+    for (int n = 2; taken(candidate); ++n) candidate = base + "-" + std::to_string(n);
     return candidate;
 }
 
-// Moves the broken copy (and the journal, write-ahead log and shared-memory index that belong to it,
-// which would otherwise be played into the fresh copy) aside, keeping every byte of it, then copies the
-// seed in its place.
-void replaceBroken(const fs::path& path, const fs::path& seed, const std::string& reason) {
-    const std::string what = path.filename().string() + " is not the app's database (" + reason + ")";
+// Moves the journal, write-ahead log and index beside path (which SQLite would otherwise play into a
+// fresh copy) to the same names beside aside, keeping every byte. False (logged) when one could not be
+// moved: the seed must then not be copied in beside it.
+bool moveCompanions(const fs::path& path, const fs::path& aside) {
+    for (const char* suffix : kCompanions) {
+        const fs::path companion = path.string() + suffix;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(companion, ec))) continue;
+        fs::rename(companion, aside.string() + suffix, ec);
+        if (ec) {
+            plat::Log::line(companion.filename().string() + " could not be moved aside (" + ec.message() +
+                            "), so the seed is not copied in beside it");
+            return false;
+        }
+        closeToOthers(aside.string() + suffix);
+    }
+    return true;
+}
+
+// Moves aside the journal, log or index that a missing copy left (a run stopped while the copy was
+// being moved aside, or the copy deleted alone). False when one could not be moved.
+bool moveLeftCompanions(const fs::path& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(seed, ec)) {
-        plat::Log::line(what + "; there is no seed to replace it, so it is left as it is");
+    std::string left;
+    for (const char* suffix : kCompanions) {
+        if (fs::exists(fs::symlink_status(path.string() + suffix, ec)))
+            left += (left.empty() ? "" : ", ") + path.filename().string() + suffix;
+    }
+    if (left.empty()) return true;
+    const fs::path aside = brokenName(path);
+    if (!moveCompanions(path, aside)) return false;
+    plat::Log::line(left + " left without " + path.filename().string() + ": moved aside as " +
+                    aside.filename().string() + " with the same endings");
+    return true;
+}
+
+// Why the seed cannot serve as the app's database; none when it can.
+std::optional<std::string> whyUnusableAsSeed(const fs::path& seed) {
+    std::error_code ec;
+    if (!fs::is_regular_file(seed, ec)) return "it is missing";
+    Connection db = openSeed(seed);
+    if (!db) return "it cannot be opened";
+    Verdict verdict = judge(db.get());
+    if (verdict.kind == Verdict::Sound) return std::nullopt;
+    return verdict.why;
+}
+
+// The first use of a copy that is there: a copy that is no database of the app's, told while no other
+// process writes it, is moved aside with its journals (every byte kept) and the seed copied in its
+// place. A copy in use elsewhere, or one that cannot be told, is left as it is.
+void checkCopy(const fs::path& path, const fs::path& seed) {
+    const std::string name = path.filename().string();
+    auto leave = [&name](const std::string& why) {
+        plat::Log::line(name + " could not be checked (" + why + "); it is left as it is");
+    };
+    std::error_code ec;
+    Verdict verdict{Verdict::Broken, "a folder"};
+    std::optional<ExclusiveLock> lock;
+    if (!fs::is_directory(path, ec)) {
+        verdict = lookAt(path);
+        if (verdict.kind == Verdict::Sound) return;
+        if (verdict.kind == Verdict::Untold) return leave(verdict.why);
+        // Told again under the exclusive lock: a copy is moved aside only for what it is while no one
+        // else uses it, and the lock is held until it has been moved.
+        lock.emplace(path);
+        if (!lock->held()) return leave(lock->why());
+        verdict = judgeSnapshot(path, *lock);
+        if (verdict.kind == Verdict::Untold) return leave(verdict.why);
+        if (verdict.kind == Verdict::Sound) return;
+    }
+    const std::string what = name + " is not the app's database (" + verdict.why + ")";
+    if (auto why = whyUnusableAsSeed(seed)) {
+        plat::Log::line(what + "; there is no sound seed to replace it (" + *why +
+                        "), so it is left as it is");
         return;
     }
     const fs::path aside = brokenName(path);
@@ -295,13 +493,26 @@ void replaceBroken(const fs::path& path, const fs::path& seed, const std::string
         plat::Log::line(what + "; it could not be moved aside: " + ec.message());
         return;
     }
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const fs::path companion = path.string() + suffix;
-        if (fs::exists(fs::symlink_status(companion, ec))) fs::rename(companion, aside.string() + suffix, ec);
-    }
-    const bool copied = copySeed(seed, path);
+    closeToOthers(aside);
+    const bool moved = moveCompanions(path, aside);
+    lock.reset();
+    const bool copied = moved && copySeed(seed, path);
     plat::Log::line(what + ": moved aside as " + aside.filename().string() +
                     (copied ? ", the seed copied afresh" : ", and the seed could not be copied"));
+}
+
+// Copies the seed where the copy is missing. A fresh copy of a sound seed needs no check; a journal or
+// log left beside the missing copy would be played into it, so it is moved aside first, as a broken
+// copy's are. Whether the seed is there now.
+bool copyFreshSeed(const fs::path& path, const fs::path& seed) {
+    if (auto why = whyUnusableAsSeed(seed)) {
+        plat::Log::line("the seed " + seed.string() + " is damaged (" + *why + "), so it is not copied");
+        return false;
+    }
+    if (!moveLeftCompanions(path) || !copySeed(seed, path)) return false;
+    // Copies moved aside by an earlier version, left readable to others, are closed.
+    closeCopiesToOthers(path);
+    return true;
 }
 
 kxDB::Row readRow(sqlite3_stmt* statement) {
@@ -332,6 +543,15 @@ kxDB::Row readRow(sqlite3_stmt* statement) {
 }
 }  // namespace
 
+std::optional<std::string> kxDB::whySeedUnusable() {
+    return whyUnusableAsSeed(plat::Paths::resources() / kSeedResource);
+}
+
+void kxDB::closeFilesToOthers() {
+    plat::Paths::closeFoldersToOthers();
+    if (auto documents = plat::Paths::existingDocuments()) closeCopiesToOthers(*documents / kFileName);
+}
+
 kxDB& kxDB::mkxDb() {
     static std::once_flag once;
     static kxDB* instance = nullptr;
@@ -344,12 +564,13 @@ void kxDB::setPath() {
     plat::Log::line(path.string());
     std::error_code ec;
     const fs::path seed = plat::Paths::resources() / kxDB::kSeedResource;
+    const bool firstUse = checkedPath_ != path.string();
+    if (firstUse) removeStaleSnapshots(path);
     if (!fs::exists(path, ec)) {
-        // A fresh copy of the seed needs no check.
-        if (fs::exists(seed, ec) && copySeed(seed, path)) checkedPath_ = path.string();
-    } else if (checkedPath_ != path.string()) {
+        if (fs::exists(seed, ec) && copyFreshSeed(path, seed)) checkedPath_ = path.string();
+    } else if (firstUse) {
         checkedPath_ = path.string();
-        if (auto reason = whyUnusable(path)) replaceBroken(path, seed, *reason);
+        checkCopy(path, seed);
         // Copies an earlier version left readable to others, and those it moved aside, are closed.
         closeCopiesToOthers(path);
     }

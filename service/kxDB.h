@@ -24,6 +24,14 @@ class kxDB {
 
     static kxDB& mkxDb();
 
+    // Why the seed in the resources cannot serve as the app's database (missing, or failing the check a
+    // copy gets on its first use); none when it can.
+    [[nodiscard]] static std::optional<std::string> whySeedUnusable();
+    // Closes the app's folders and every database file in the documents folder (the copy, copies moved
+    // aside, their journals) to the group and others, where they are there; makes nothing. Run at
+    // start-up, whatever the run then does: an earlier version left them readable.
+    static void closeFilesToOthers();
+
     // The rows of a query; an empty list when nothing matched or the statement would not prepare;
     // none when the database could not be opened.
     [[nodiscard]] std::optional<Rows> getdata(const std::string& sql, const std::vector<Value>& values = {});
@@ -32,6 +40,9 @@ class kxDB {
 
     // A column of a row as text: a number as its decimal text, "" when the row lacks the column.
     static std::string text(const Row& row, const std::string& column);
+
+    // Tests: the next statement is the copy's first use again, checked as at start.
+    void forgetCheckedCopyForTesting() { checkedPath_.clear(); }
 
     kxDB(const kxDB&) = delete;
     kxDB& operator=(const kxDB&) = delete;

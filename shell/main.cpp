@@ -58,13 +58,21 @@ void addMapCommands(plat::AutomationDriver& driver) {
 constexpr char kDelegateClass[] = "AppDelegate";
 
 // Without the bundle the screens have nothing to show and the database no seed to copy: say so in one
-// line rather than open a grey window. True when something is missing.
+// line rather than open a grey window. A seed that is no database of the app's is said the same way:
+// copied in, it would be found broken at the next start and copied in again. True when something is
+// missing or damaged.
 bool reportMissingBundle() {
     const auto missing = plat::Bundle::main().firstMissing({kxDB::kSeedResource});
-    if (!missing) return false;
-    std::fprintf(stderr,
-                 "qelk: cannot start: %s is missing (the app's resources belong beside the executable)\n",
-                 missing->c_str());
+    if (missing) {
+        std::fprintf(stderr,
+                     "qelk: cannot start: %s is missing (the app's resources belong beside the executable)\n",
+                     missing->c_str());
+        return true;
+    }
+    const auto damaged = kxDB::whySeedUnusable();
+    if (!damaged) return false;
+    std::fprintf(stderr, "qelk: cannot start: %s is damaged (%s)\n",
+                 plat::Bundle::main().path(kxDB::kSeedResource).c_str(), damaged->c_str());
     return true;
 }
 
@@ -144,6 +152,8 @@ int runInWindow(const LaunchOptions& options, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whatever this run does, the customer's files that an earlier version left open are closed first.
+    kxDB::closeFilesToOthers();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string error;
     const std::optional<LaunchOptions> options = LaunchOptions::parse(arguments, error);

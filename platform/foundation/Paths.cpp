@@ -38,12 +38,16 @@ fs::path xdgDir(const char* variable, const char* fallback) {
 // The app's own folder is for the user alone: it holds the customer's addresses, orders and login. It
 // is made with mode 0700, and one that is already there (an earlier version made it 0755) loses the
 // group's and others' access. The parents made on the way keep the usual permissions.
-fs::path ensure(fs::path dir) {
+// Whether dir is there; a folder there is closed to the group and others.
+bool closeIfThere(const fs::path& dir) {
     struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0) ::chmod(dir.c_str(), st.st_mode & 0700);
-        return dir;
-    }
+    if (::stat(dir.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0) ::chmod(dir.c_str(), st.st_mode & 0700);
+    return true;
+}
+
+fs::path ensure(fs::path dir) {
+    if (closeIfThere(dir)) return dir;
     std::error_code ec;
     fs::create_directories(dir.parent_path(), ec);
     ::mkdir(dir.c_str(), 0700);
@@ -65,6 +69,20 @@ fs::path Paths::documents() {
 fs::path Paths::config() {
     std::lock_guard lock(overrides().mutex);
     return ensure(overrides().config.value_or(xdgDir("XDG_CONFIG_HOME", ".config")));
+}
+
+std::optional<fs::path> Paths::existingDocuments() {
+    std::lock_guard lock(overrides().mutex);
+    fs::path dir = overrides().documents.value_or(xdgDir("XDG_DATA_HOME", ".local/share"));
+    std::error_code ec;
+    if (!closeIfThere(dir) || !fs::is_directory(dir, ec)) return std::nullopt;
+    return dir;
+}
+
+void Paths::closeFoldersToOthers() {
+    std::lock_guard lock(overrides().mutex);
+    closeIfThere(overrides().documents.value_or(xdgDir("XDG_DATA_HOME", ".local/share")));
+    closeIfThere(overrides().config.value_or(xdgDir("XDG_CONFIG_HOME", ".config")));
 }
 
 fs::path Paths::resources() {

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -208,18 +210,50 @@ TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {
     EXPECT_NE(answers[7].dump().find("S后重新获取"), std::string::npos);
 }
 
+// The lines of a text.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Without its resources, or with a seed database that is no database of the app's (which would
+// otherwise be copied in, found broken at the next start, moved aside and copied in again), the app
+// says so in one line and stops before it shows anything or touches the customer's database.
 TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
     struct Layout {
         const char* name;
         bool bundle;
-    } layouts[] = {{"no bundle", false}, {"a bundle without the seed", true}};
+        const char* seed;  // nullptr: no seed in the bundle
+        const char* what;
+    } layouts[] = {{"no bundle", false, nullptr, "is missing"},
+                   {"a bundle without the seed", true, nullptr, "is missing"},
+                   {"a seed that is no database", true, "not a database", "is damaged"},
+                   {"a seed cut short", true, "", "is damaged"}};
+    const fs::path bundledSeed = fs::path(QELK_BIN_DIR) / "Bund.bundle/db/qelkm.sqlite";
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.name);
         ScratchDir dir;
         const fs::path bin = appFolderIn(dir);
-        if (layout.bundle) fs::create_directories(bin / "Bund.bundle/db");
-        const std::string missing =
-            (bin / (layout.bundle ? "Bund.bundle/db/qelkm.sqlite" : "Bund.bundle")).string();
+        const fs::path seed = bin / "Bund.bundle/db/qelkm.sqlite";
+        if (layout.bundle) fs::create_directories(seed.parent_path());
+        if (layout.seed != nullptr && *layout.seed != '\0') {
+            std::ofstream(seed) << layout.seed;
+        } else if (layout.seed != nullptr) {
+            fs::copy_file(bundledSeed, seed);
+            fs::resize_file(seed, fs::file_size(seed) - 1000);
+        }
+        const std::string named = (layout.bundle ? seed : bin / "Bund.bundle").string() + " " + layout.what;
+        // The customer's copy from an earlier run stays as it is.
+        const fs::path data = dir.path() / "data/qelk";
+        fs::create_directories(data);
+        std::ofstream(data / "qelkm.sqlite") << "the customer's";
 
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{},
@@ -228,8 +262,10 @@ TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
                                        .arguments = args,
                                        .home = dir.path(),
                                        .environment = {"SDL_VIDEODRIVER=dummy"}});
-            EXPECT_NE(run.exitCode, 0) << run.err;
-            EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            const std::vector<std::string> lines = linesOf(run.err);
+            ASSERT_EQ(lines.size(), 1u) << run.err;
+            EXPECT_NE(lines[0].find(named), std::string::npos) << lines[0];
             EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
         }
 
@@ -242,7 +278,65 @@ TEST(QelkExit, WithoutItsResourcesTheAppSaysSoInOneLineAndStops) {
         ASSERT_EQ(answers.size(), 2u) << run.out;
         EXPECT_EQ(answers[0]["ok"], false) << answers[0];
         EXPECT_EQ(answers[1]["ok"], true);
-        EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+
+        std::vector<std::string> kept;
+        for (const auto& entry : fs::directory_iterator(data)) kept.push_back(entry.path().filename());
+        EXPECT_EQ(kept, std::vector<std::string>{"qelkm.sqlite"});
+    }
+}
+
+// An earlier version left the app's folders open to others (0755) and its database copies, moved aside
+// or not, readable by them (0644). Every run closes them at its start, whatever it then does: draws a
+// screenshot, runs a driven session in folders of its own, or stops for want of its resources; also
+// when the copy itself is gone. Their bytes stay as they are.
+TEST(QelkExit, EveryRunClosesTheAppsFoldersAndDatabaseFilesToOthers) {
+    struct Run {
+        const char* name;
+        bool bundle;
+        std::vector<std::string> arguments;
+        std::string input;
+        int exitCode;
+    } runs[] = {
+        {"a screenshot", true, {"--screenshot=SHOT", "--scale=1"}, "", 0},
+        {"a driven session", true, {"--automation"}, "{\"cmd\":\"launch\"}\n{\"cmd\":\"quit\"}\n", 0},
+        {"without its resources", false, {"--screenshot=SHOT"}, "", 1},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        ScratchDir dir;
+        const fs::path binary = r.bundle ? kQelk : appFolderIn(dir) / "qelk";
+        const fs::path data = dir.path() / "data/qelk";
+        const fs::path config = dir.path() / "config/qelk";
+        const std::vector<fs::path> files = {data / "qelkm.sqlite.broken-20240102-030405",
+                                             data / "qelkm.sqlite.broken-20240102-030405-journal",
+                                             data / "qelkm.sqlite-journal"};
+        for (const fs::path& folder : {data, config}) {
+            fs::create_directories(folder);
+            fs::permissions(folder, fs::perms(0755));
+        }
+        for (const fs::path& file : files) {
+            std::ofstream(file) << file.filename().string();
+            fs::permissions(file, fs::perms(0644));
+        }
+        std::vector<std::string> arguments = r.arguments;
+        for (auto& argument : arguments)
+            if (argument == "--screenshot=SHOT") argument = "--screenshot=" + (dir.path() / "x.png").string();
+
+        const AppRun run = runApp({.binary = binary,
+                                   .arguments = arguments,
+                                   .home = dir.path(),
+                                   .environment = {"SDL_VIDEODRIVER=dummy"},
+                                   .input = r.input});
+        EXPECT_EQ(run.exitCode, r.exitCode) << run.err;
+        EXPECT_EQ(sanitizerReport(run.err), "");
+        EXPECT_EQ(modeOf(data), 0700u);
+        EXPECT_EQ(modeOf(config), 0700u);
+        for (const fs::path& file : files) {
+            EXPECT_EQ(modeOf(file), 0600u) << file.filename();
+            std::ifstream in(file);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), file.filename().string());
+        }
     }
 }
 

@@ -1,14 +1,22 @@
 // The local database object on a fresh copy of a seed in a temporary folder.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +32,79 @@ namespace {
 
 using Row = kxDB::Row;
 using Rows = kxDB::Rows;
+
+// A second process beside the test, such as another window of the app on the same copy. body runs in
+// a forked child with a pipe from the test (in) and one to it (out); the test and the child wait for
+// each other's bytes, never for time.
+class SecondProcess {
+  public:
+    explicit SecondProcess(const std::function<void(int in, int out)>& body) {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            body(toChild[0], fromChild[1]);
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in_ = fromChild[0];
+        out_ = toChild[1];
+    }
+    ~SecondProcess() { finish(); }
+    SecondProcess(const SecondProcess&) = delete;
+    SecondProcess& operator=(const SecondProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void send(char byte) const { (void)!::write(out_, &byte, 1); }
+    // The next byte from the child; 0 when it has closed its end.
+    char receive() const {
+        char byte = 0;
+        return ::read(in_, &byte, 1) == 1 ? byte : '\0';
+    }
+    // Closes the way to the child, reads what it still says and waits for its end.
+    std::string finish() {
+        std::string rest;
+        if (out_ >= 0) ::close(out_);
+        out_ = -1;
+        char buffer[4096];
+        for (ssize_t n; in_ >= 0 && (n = ::read(in_, buffer, sizeof buffer)) > 0;) rest.append(buffer, n);
+        if (in_ >= 0) ::close(in_);
+        in_ = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return rest;
+    }
+
+    static void write(int fd, const std::string& text) { (void)!::write(fd, text.data(), text.size()); }
+    static char read(int fd) {
+        char byte = 0;
+        return ::read(fd, &byte, 1) == 1 ? byte : '\0';
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+};
+
+// One statement as the app runs it: its own connection, opened, run to its end and closed. SQLite's
+// code and message: SQLITE_DONE and "" when it ran.
+std::pair<int, std::string> runAlone(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    std::string why;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = SQLITE_DONE;
+    }
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
+    if (rc != SQLITE_DONE) rc = sqlite3_extended_errcode(db);
+    sqlite3_close(db);
+    return {rc, why};
+}
 
 class KxDBTest : public ::testing::Test {
   protected:
@@ -56,6 +137,15 @@ class KxDBTest : public ::testing::Test {
     static unsigned modeOf(const fs::path& file) {
         struct stat st {};
         return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    // The names of the files moved aside in a documents folder.
+    std::vector<std::string> movedAside(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("qelkm.sqlite.broken-", 0) == 0) names.push_back(name);
+        }
+        return names;
     }
     std::vector<std::string> documentsListing() const {
         std::vector<std::string> names;
@@ -313,6 +403,311 @@ TEST_F(KxDBTest, ACopyLeftInTheMiddleOfAWriteIsRolledBackNotMovedAside) {
     EXPECT_EQ(modeOf(copy_), 0600u);
 }
 
+// Another process writing the copy while this one uses it for the first time: a copy in use is never
+// judged from a half-written state. Each statement of the writer is the app's own pattern (open, one
+// insert, close); a statement that finds the copy locked fails as SQLite says, every other one is kept.
+TEST_F(KxDBTest, FirstUsesBesideAWriterKeepTheCopyAndEveryRowWritten) {
+    // The bundled seed: checking a copy of its size takes as long as the app's own check.
+    fs::create_directories(seed_.parent_path());
+    fs::copy_file(fs::path(QELK_BUNDLE_DIR) / "db/qelkm.sqlite", seed_);
+    ASSERT_EQ(db().getdata("select * from billhistory"), Rows{});
+    const fs::path copy = copy_;
+    SecondProcess writer([copy](int in, int out) {
+        std::ostringstream report;
+        for (int n = 0;; ++n) {
+            pollfd stop{in, POLLIN, 0};
+            if (::poll(&stop, 1, 0) > 0) break;
+            // Without waiting for the disk, as on a fast one: what another process reads of the files
+            // is the same, only the writes come closer together.
+            const auto [rc, why] =
+                runAlone(copy, "pragma synchronous = off; insert into billhistory values ('" +
+                                   std::to_string(n) + "', 'w')");
+            if (rc == SQLITE_DONE) {
+                report << "row " << n << "\n";
+            } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+                report << "busy\n";
+            } else {
+                report << "error " << rc << " " << why << "\n";
+            }
+            if (n == 0) SecondProcess::write(out, "r");
+        }
+        SecondProcess::write(out, report.str());
+    });
+    ASSERT_TRUE(writer.started());
+    ASSERT_EQ(writer.receive(), 'r');
+
+    constexpr int kFirstUses = 1000;
+    for (int i = 0; i < kFirstUses; ++i) {
+        db().forgetCheckedCopyForTesting();
+        (void)db().getdata("select count(*) from billhistory");
+    }
+    std::istringstream report(writer.finish());
+    std::set<std::string> written;
+    int busy = 0;
+    std::vector<std::string> errors;
+    for (std::string line; std::getline(report, line);) {
+        if (line.rfind("row ", 0) == 0) {
+            written.insert(line.substr(4));
+        } else if (line == "busy") {
+            ++busy;
+        } else {
+            errors.push_back(line);
+        }
+    }
+    EXPECT_EQ(movedAside(documents_), std::vector<std::string>{}) << "of " << kFirstUses << " first uses";
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    std::set<std::string> lost = written;
+    for (const Row& row : db().getdata("select billcode from billhistory").value_or(Rows{}))
+        lost.erase(kxDB::text(row, "billcode"));
+    EXPECT_EQ(lost.size(), 0u) << "of " << written.size() << " rows written (" << busy
+                               << " statements found the copy locked)";
+}
+
+// A writer stopped in the middle of its transaction while the copy is used for the first time: before
+// it has touched the file (its journal written, the file as it was), once its pages have spilled into
+// the file under its exclusive lock, and in the write-ahead log's mode. The copy is kept, and the
+// writer's commit then goes through.
+TEST_F(KxDBTest, AWriterPausedInTheMiddleOfAWriteKeepsItsCopyAndCommits) {
+    ASSERT_TRUE(writeSeed());
+    struct Case {
+        const char* name;
+        std::string write;  // the writer stops after it, before its commit
+        const char* companion;
+        bool spilled;  // the file itself holds pages of the unfinished write
+        const char* count;
+        std::int64_t rows;  // once committed
+    } cases[] = {
+        {"the journal written", "begin immediate; insert into billhistory values ('123456789012', 'w');",
+         "-journal", false, "select count(*) as n from billhistory", 1},
+        {"pages spilled into the file",
+         "pragma cache_size = 1; begin; with recursive n(i) as (select 1 union all select i + 1 from n "
+         "where i < 2000) insert into orderlist (orderno, detail) select i, hex(randomblob(300)) from n;",
+         "-journal", true, "select count(*) as n from orderlist", 2000},
+        {"a write-ahead log",
+         "pragma journal_mode = wal; insert into billhistory values ('1', 'w'); begin immediate; "
+         "insert into billhistory values ('2', 'w');",
+         "-wal", false, "select count(*) as n from billhistory", 2},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path documents = dir_.path() / ("paused" + std::to_string(++number));
+        const fs::path copy = documents / "qelkm.sqlite";
+        plat::Paths::setDocuments(documents);
+        ASSERT_EQ(db().getdata(c.count), (Rows{Row{{"n", std::int64_t{0}}}}));
+        const auto sizeBefore = fs::file_size(copy);
+
+        SecondProcess writer([&](int in, int out) {
+            sqlite3* w = nullptr;
+            sqlite3_open_v2(copy.c_str(), &w, SQLITE_OPEN_READWRITE, nullptr);
+            if (sqlite3_exec(w, c.write.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                SecondProcess::write(out, std::string("x") + sqlite3_errmsg(w));
+                return;
+            }
+            SecondProcess::write(out, "p");
+            SecondProcess::read(in);
+            const int rc = sqlite3_exec(w, "commit", nullptr, nullptr, nullptr);
+            SecondProcess::write(out, rc == SQLITE_OK ? "c" : std::string("x") + sqlite3_errmsg(w));
+            sqlite3_close(w);
+        });
+        ASSERT_TRUE(writer.started());
+        ASSERT_EQ(writer.receive(), 'p') << writer.finish();
+        EXPECT_EQ(fs::file_size(copy) > sizeBefore, c.spilled);
+
+        db().forgetCheckedCopyForTesting();
+        (void)db().getdata(c.count);
+        EXPECT_EQ(movedAside(documents), std::vector<std::string>{});
+        EXPECT_TRUE(fs::exists(copy.string() + c.companion));
+
+        writer.send('g');
+        EXPECT_EQ(writer.finish(), "c");
+        EXPECT_EQ(movedAside(documents), std::vector<std::string>{});
+        EXPECT_EQ(db().getdata(c.count), (Rows{Row{{"n", c.rows}}}));
+    }
+}
+
+// A copy whose write-ahead log holds committed rows that its writer, stopped, never put into the file
+// is the customer's database: judged once SQLite has read the log, and kept with those rows.
+TEST_F(KxDBTest, ACopyWithCommittedRowsInItsLogIsKeptWithThem) {
+    ASSERT_TRUE(writeSeed());
+    fs::create_directories(documents_);
+    const fs::path work = dir_.path() / "work.sqlite";
+    fs::copy_file(seed_, work);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(work.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "pragma journal_mode = wal; pragma wal_autocheckpoint = 0; "
+                           "insert into billhistory values ('123456789012', '2025-01-02 03:04:05');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    fs::copy_file(work, copy_);
+    fs::copy_file(work.string() + "-wal", copy_.string() + "-wal");
+    sqlite3_close(writer);
+
+    EXPECT_EQ(db().getdata("select billcode from billhistory"),
+              (Rows{Row{{"billcode", std::string("123456789012")}}}));
+    EXPECT_EQ(movedAside(documents_), std::vector<std::string>{});
+}
+
+// A journal or write-ahead log left without its copy (a run stopped while the copy was being moved
+// aside, or the copy deleted alone) belongs to another database: it is moved aside, byte for byte and
+// for the user alone, before the seed is copied in, so SQLite never plays it into the fresh copy.
+TEST_F(KxDBTest, AJournalOrLogLeftWithoutItsCopyIsMovedAsideBeforeTheSeedIsCopied) {
+    ASSERT_TRUE(writeSeed());
+    const char* tenRows =
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 10) "
+        "insert into billhistory select 100000000000 + i, '2024-01-01 00:00:00' from n;";
+    struct Case {
+        const char* name;
+        std::string write;  // on an old copy; its companions are taken as they lie after it
+        std::vector<std::string> companions;
+    } cases[] = {
+        {"a write-ahead log",
+         std::string("pragma journal_mode = wal; pragma wal_autocheckpoint = 0; delete from provinces; ") +
+             tenRows,
+         {"-wal", "-shm"}},
+        // The journal holds the old copy's pages with its rows, as they were before the write.
+        {"a rollback journal",
+         std::string(tenRows) +
+             "pragma cache_size = 1; begin; delete from billhistory; delete from provinces; "
+             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+             "insert into orderlist (orderno, detail) select i, hex(randomblob(300)) from n;",
+         {"-journal"}},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path documents = dir_.path() / ("left" + std::to_string(++number));
+        const fs::path copy = documents / "qelkm.sqlite";
+        fs::create_directories(documents);
+        const fs::path old = dir_.path() / ("old" + std::to_string(number) + ".sqlite");
+        fs::copy_file(seed_, old);
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(old.c_str(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, c.write.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        for (const auto& suffix : c.companions) {
+            fs::copy_file(old.string() + suffix, copy.string() + suffix);
+            fs::permissions(copy.string() + suffix, fs::perms(0644));
+        }
+        sqlite3_close(writer);
+        std::vector<std::string> before;
+        for (const auto& suffix : c.companions) before.push_back(bytesOf(copy.string() + suffix));
+        plat::Paths::setDocuments(documents);
+        logged_.clear();
+
+        EXPECT_EQ(db().getdata("select count(*) as n from provinces"), (Rows{Row{{"n", std::int64_t{2}}}}));
+        EXPECT_EQ(db().getdata("select count(*) as n from billhistory"), (Rows{Row{{"n", std::int64_t{0}}}}));
+
+        const std::vector<std::string> aside = movedAside(documents);
+        ASSERT_EQ(aside.size(), c.companions.size());
+        // "qelkm.sqlite.broken-<time>" and the companion's own ending.
+        const std::string stem = aside[0].substr(0, aside[0].rfind('-'));
+        for (std::size_t i = 0; i < c.companions.size(); ++i) {
+            SCOPED_TRACE(c.companions[i]);
+            const fs::path moved = documents / (stem + c.companions[i]);
+            EXPECT_EQ(bytesOf(moved), before[i]);
+            EXPECT_EQ(modeOf(moved), 0600u);
+        }
+        ASSERT_GE(logged_.size(), 2u);
+        EXPECT_NE(logged_[1].find("moved aside"), std::string::npos) << logged_[1];
+    }
+}
+
+// A companion that cannot be moved aside (here because its new name would not fit the folder's path)
+// keeps the seed out: nothing is copied in beside it, everything is left as it is, and the log says why.
+TEST_F(KxDBTest, ACompanionThatCannotBeMovedKeepsTheSeedOut) {
+    ASSERT_TRUE(writeSeed());
+    // The longest path the system takes is 4095 bytes: the companion's and the seed's temporary name
+    // fit below it, the name moved aside does not.
+    fs::path documents = dir_.path();
+    while (documents.string().size() < 4066) {
+        const std::size_t room = 4066 - documents.string().size() - 1;
+        documents /= std::string(std::min<std::size_t>(room, 200), 'd');
+    }
+    ASSERT_EQ(documents.string().size(), 4066u);
+    fs::create_directories(documents);
+    const fs::path journal = documents / "qelkm.sqlite-journal";
+    writeBytes(journal, std::string(3000, 'j'));
+    plat::Paths::setDocuments(documents);
+
+    EXPECT_EQ(db().getdata("select * from billhistory"), std::nullopt);
+    EXPECT_EQ(bytesOf(journal), std::string(3000, 'j'));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(documents)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"qelkm.sqlite-journal"});
+    ASSERT_EQ(logged_.size(), 2u);
+    EXPECT_EQ(logged_[1],
+              "qelkm.sqlite-journal could not be moved aside (File name too long), so the seed is "
+              "not copied in beside it");
+}
+
+// A snapshot folder of the check left by a run stopped during it holds a full copy of the customer's
+// database: the first use removes it, and leaves one that a check (of any process) is using now.
+TEST_F(KxDBTest, SnapshotFoldersLeftByAStoppedCheckAreRemovedAtFirstUse) {
+    ASSERT_TRUE(writeSeed());
+    fs::create_directories(documents_);
+    const fs::path stale = documents_ / ".qelkm.sqlite.check-Ab12Cd";
+    const fs::path inUse = documents_ / ".qelkm.sqlite.check-Zz99Yy";
+    for (const fs::path& folder : {stale, inUse}) {
+        fs::create_directories(folder);
+        fs::copy_file(seed_, folder / "qelkm.sqlite");
+    }
+    SecondProcess checker([inUse](int in, int out) {
+        const int fd = ::open(inUse.c_str(), O_RDONLY | O_DIRECTORY);
+        SecondProcess::write(out, ::flock(fd, LOCK_EX) == 0 ? "h" : "x");
+        SecondProcess::read(in);
+    });
+    ASSERT_EQ(checker.receive(), 'h');
+
+    // The copy missing: the seed is copied, and the folders looked at.
+    EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
+    auto listing = documentsListing();
+    std::sort(listing.begin(), listing.end());
+    EXPECT_EQ(listing, (std::vector<std::string>{".qelkm.sqlite.check-Zz99Yy", "qelkm.sqlite"}));
+
+    // Once its check has ended, the copy there: the next first use removes it.
+    checker.finish();
+    db().forgetCheckedCopyForTesting();
+    EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
+    EXPECT_EQ(documentsListing(), std::vector<std::string>{"qelkm.sqlite"});
+}
+
+// A seed that fails the check a copy gets is never copied: not for a missing copy, nor in place of a
+// broken one, which stays where it is.
+TEST_F(KxDBTest, ADamagedSeedIsNeverCopied) {
+    ASSERT_TRUE(writeSeed());
+    const std::string sound = bytesOf(seed_);
+    struct Case {
+        const char* name;
+        std::string seed;
+        const char* why;
+    } cases[] = {
+        {"not a database", std::string(6000, 'x'), "file is not a database"},
+        {"cut short", sound.substr(0, sound.size() - 100), "cut short"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(seed_, c.seed);
+        const fs::path documents = dir_.path() / ("damaged" + std::to_string(++number));
+        plat::Paths::setDocuments(documents);
+        logged_.clear();
+        EXPECT_EQ(db().getdata("select * from billhistory"), std::nullopt);
+        EXPECT_FALSE(fs::exists(documents / "qelkm.sqlite"));
+        ASSERT_EQ(logged_.size(), 2u);
+        EXPECT_NE(logged_[1].find("is damaged (" + std::string(c.why)), std::string::npos) << logged_[1];
+        ASSERT_TRUE(kxDB::whySeedUnusable().has_value());
+        EXPECT_NE(kxDB::whySeedUnusable()->find(c.why), std::string::npos);
+
+        writeBytes(documents / "qelkm.sqlite", "broken");
+        EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
+        EXPECT_EQ(movedAside(documents), std::vector<std::string>{});
+        EXPECT_EQ(bytesOf(documents / "qelkm.sqlite"), "broken");
+    }
+    writeBytes(seed_, sound);
+    EXPECT_EQ(kxDB::whySeedUnusable(), std::nullopt);
+}
+
 TEST_F(KxDBTest, TheCheckRunsOnceAndKeepsAHealthyCopyWithItsRows) {
     ASSERT_TRUE(writeSeed());
     fs::create_directories(documents_);
@@ -346,6 +741,17 @@ TEST_F(KxDBTest, TheCopyAndTheDocumentsFolderAreTheUsersAlone) {
     EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
     EXPECT_EQ(modeOf(documents_ / "app"), 0700u);
     EXPECT_EQ(modeOf(documents_ / "app" / "qelkm.sqlite"), 0600u);
+
+    // Left open by an earlier version, with the copy gone: the folder and the copy it moved aside.
+    const fs::path earlier = dir_.path() / "earlier";
+    fs::create_directories(earlier);
+    fs::permissions(earlier, fs::perms(0755));
+    writeBytes(earlier / "qelkm.sqlite.broken-20240102-030405", "old");
+    fs::permissions(earlier / "qelkm.sqlite.broken-20240102-030405", fs::perms(0644));
+    plat::Paths::setDocuments(earlier);
+    EXPECT_EQ(db().getdata("select * from billhistory"), Rows{});
+    EXPECT_EQ(modeOf(earlier), 0700u);
+    EXPECT_EQ(modeOf(earlier / "qelkm.sqlite.broken-20240102-030405"), 0600u);
 }
 
 TEST_F(KxDBTest, TheBundledSeedServesTheScreensStatements) {
