@@ -1,5 +1,7 @@
 #include "parcel/AddressTableViewCell.h"
 
+#include <algorithm>
+
 #include "platform/ui/ClassRegistry.h"
 
 PLAT_REGISTER_CLASS(AddressTableViewCell)
@@ -11,4 +13,14 @@ AddressTableViewCell::AddressTableViewCell()
     bindOutlet("address", address_);
     bindOutlet("mr", mr_);
     bindOutlet("status", status_);
+}
+
+void AddressTableViewCell::layoutSubviews() {
+    FittedTableViewCell::layoutSubviews();
+    if (!address_) return;
+    // The interface file leaves 2 points below the address in its 70-point row.
+    constexpr double kInset = 2;
+    const plat::Rect frame = address_->frame();
+    const double height = contentView().bounds().height();
+    address_->setFrame({frame.x(), frame.y(), frame.width(), std::max(0.0, height - kInset - frame.y())});
 }

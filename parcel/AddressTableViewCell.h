@@ -2,7 +2,8 @@
 // A sender-address row, also used for the order list: a name, a telephone number, an address line, the
 // default mark and a status word, all filled by the screen. Its look comes from the interface file named
 // after the class, which is also its reuse identifier. The status word starts hidden; only the order
-// list shows it.
+// list shows it. The address line takes the rest of the row below the name, whatever height the list
+// gives its rows, so that a long address shows whole in more lines (see Label::minimumFontSize).
 
 #include <memory>
 
@@ -14,6 +15,8 @@ class AddressTableViewCell : public FittedTableViewCell {
     static constexpr char kIdentifier[] = "AddressTableViewCell";
 
     AddressTableViewCell();
+
+    void layoutSubviews() override;
 
     const std::shared_ptr<plat::Label>& name() const { return name_; }
     const std::shared_ptr<plat::Label>& tel() const { return tel_; }

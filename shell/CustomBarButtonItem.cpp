@@ -17,6 +17,8 @@ void CustomBarButtonItem::setNewTitle(plat::NavigationItem& item, std::string ti
     label->setFont(plat::Font::systemFontOfSize(18));
     label->setTextColor(plat::Color::white());
     label->setTextAlignment(plat::TextAlignment::Center);
+    // A title can hold what the customer typed or scanned (a waybill number of any length).
+    label->setMinimumFontSize(10);
     label->setText(std::move(title));
     item.setTitleView(std::move(label));
 }

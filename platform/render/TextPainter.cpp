@@ -118,7 +118,9 @@ LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, d
                                   mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
             out.pangoAligns = true;
         }
-        if (numberOfLines > 0 && truncates(mode) && pangoWidth > 0) {
+        // A text its line limit cuts ends in "…" whatever the break mode: lines merely clipped away would
+        // lose the end with no sign that anything is missing.
+        if (numberOfLines > 0 && pangoWidth > 0) {
             pango_layout_set_height(layout, -numberOfLines);
             pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
         } else if (numberOfLines > 0) {

@@ -49,10 +49,15 @@ Label::TextFit Label::textFit() const {
     // Half a point at a time, from the label's own size down to the smallest.
     for (double size = font_.pointSize(); !whole; size = std::max(smallest, size - 0.5)) {
         fit.font = Font(size, font_.isBold());
-        const Size all = fit.font.sizeOfText(text_, box.width, 0);
-        whole = all.height <= box.height &&
-                (numberOfLines_ == 0 ||
-                 fit.font.sizeOfText(text_, box.width, numberOfLines_).height >= all.height);
+        if (numberOfLines_ == 1) {
+            // One line is drawn centred on the bounds whatever their height: only its width must fit.
+            whole = fit.font.sizeOfText(text_, 0, 1).width <= box.width;
+        } else {
+            const Size all = fit.font.sizeOfText(text_, box.width, 0);
+            whole = all.height <= box.height &&
+                    (numberOfLines_ == 0 ||
+                     fit.font.sizeOfText(text_, box.width, numberOfLines_).height >= all.height);
+        }
         if (size <= smallest) break;
     }
     if (!whole) {

@@ -47,7 +47,8 @@ class Label : public View {
     // 0 (the default): the text is set in font() as numberOfLines() and lineBreakMode() say. Above 0: the
     // whole text is fitted into the bounds, wrapped at their width into as many lines as their height
     // holds (numberOfLines() still caps them when not 0), in font() or, when that is too large, a smaller
-    // size down to this one; only a text that does not fit even then ends in "…".
+    // size down to this one; only a text that does not fit even then ends in "…". A one-line label fits
+    // its width only: the line is drawn centred on the bounds, standing out of them when they are lower.
     double minimumFontSize() const { return minimumFontSize_; }
     void setMinimumFontSize(double size);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -288,6 +289,33 @@ TEST_F(RendererTest, ALongValueIsFittedWholeIntoItsLabelOrEndsInAnEllipsis) {
             EXPECT_GE(ink->minY(), box.minY()) << c.name;
             EXPECT_LE(ink->maxY(), box.maxY()) << c.name;
         }
+    }
+}
+
+TEST_F(RendererTest, ATextItsLineLimitCutsEndsInAnEllipsisWhateverItsBreakMode) {
+    // Four lines' worth at this width; the label shows two.
+    const std::string text =
+        "快件已到达南山科技园网点，派件员王小明正在派件，电话一三八零零一三八零零零，请保持电话畅通，"
+        "如有疑问请致电客服热线查询，谢谢";
+    const auto drawn = [&](LineBreakMode mode, int lines) {
+        window = std::make_shared<Window>(Rect{0, 0, 320, 120});
+        window->setBackgroundColor(Color::white());
+        auto label = add(std::make_shared<Label>(Rect{10, 20, 300, 40}));
+        label->setFont(Font::systemFontOfSize(14));
+        label->setNumberOfLines(lines);
+        label->setLineBreakMode(mode);
+        label->setText(text);
+        const Frame frame = draw();
+        const std::uint8_t* bytes = frame.pixels.data();
+        return std::vector<std::uint8_t>(bytes, bytes + frame.pixels.stride() * frame.pixels.height());
+    };
+    ASSERT_GT(TextMetrics::of(text, Font::systemFontOfSize(14), 300, 0).lines, 2);
+    const auto ellipsized = drawn(LineBreakMode::TruncateTail, 2);
+    // The drawing depends on the line limit at all: more lines show more.
+    ASSERT_TRUE(ellipsized != drawn(LineBreakMode::TruncateTail, 3));
+    for (LineBreakMode mode : {LineBreakMode::WordWrap, LineBreakMode::CharWrap, LineBreakMode::Clip}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        EXPECT_TRUE(drawn(mode, 2) == ellipsized) << "the second line is cut without \"…\"";
     }
 }
 
