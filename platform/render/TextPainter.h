@@ -3,7 +3,9 @@
 // redraws the same texts again and again) and dropped once a frame no longer uses them.
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/TextMetrics.h"
 #include "platform/ui/Color.h"
@@ -36,6 +38,8 @@ struct DrawnText {
     Rect caret;
     // What the drawing may have touched (the box, or more where the text stands out of it).
     Rect painted;
+    // The characters of each line shown, in order (a line ending in "…" holds the ones it stands for).
+    std::vector<std::string> lines;
 };
 
 class TextPainter {
