@@ -8,7 +8,8 @@ find_package(nlohmann_json 3 REQUIRED)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
-pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+# 1.44: text is laid out with no hyphen added where a line breaks inside a word (platform/render).
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo>=1.44)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 # Under X the window layer filters the X errors that SDL leaves to the process (platform/window).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)

@@ -71,12 +71,6 @@ void fillShape(cairo_t* cr, const Rect& r, const Color& c, double radius = 0) {
     cairo_fill(cr);
 }
 
-std::size_t codePoints(const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 // The rectangle an image of the given size takes in r under a content mode.
 Rect placeImage(Size image, const Rect& r, ContentMode mode) {
     double w = image.width, h = image.height;
@@ -536,7 +530,6 @@ void Renderer::Impl::drawLabel(cairo_t* cr, const Label& label, const Rect& boun
 }
 
 void Renderer::Impl::drawTextField(cairo_t* cr, const TextField& field, const Rect& bounds) {
-    double inset = 0;
     switch (field.borderStyle()) {
         case BorderStyle::None:
             break;
@@ -552,7 +545,6 @@ void Renderer::Impl::drawTextField(cairo_t* cr, const TextField& field, const Re
                             std::max(0.0, layer.cornerRadius() - 0.5));
                 cairo_stroke(cr);
             }
-            inset = 3;
             break;
         }
         case BorderStyle::RoundedRect:
@@ -561,16 +553,15 @@ void Renderer::Impl::drawTextField(cairo_t* cr, const TextField& field, const Re
             cairo_set_line_width(cr, 1);
             roundedRect(cr, {bounds.x() + 0.5, bounds.y() + 0.5, bounds.width() - 1, bounds.height() - 1}, 5);
             cairo_stroke(cr);
-            inset = 7;
             break;
     }
-    const Rect box{bounds.x() + inset, bounds.y(), std::max(0.0, bounds.width() - 2 * inset),
-                   bounds.height()};
+    const Rect box = field.textRect();
     const bool editing = field.isEditing();
-    TextStyle style{.font = field.font(),
+    const Label::TextFit fit = field.textFit();
+    TextStyle style{.font = fit.font,
                     .color = field.textColor(),
                     .alignment = field.textAlignment(),
-                    .lineBreak = LineBreakMode::Clip,
+                    .lineBreak = fit.lineBreakMode,
                     .keepEndVisible = editing};
     DrawnText drawn;
     if (field.text().empty()) {
@@ -582,13 +573,9 @@ void Renderer::Impl::drawTextField(cairo_t* cr, const TextField& field, const Re
             drawn = drawText(cr, field.placeholder(), box, placeholder);
         }
         if (editing) drawn = drawText(cr, "", box, style);
-    } else if (field.isSecureTextEntry()) {
-        // The secret itself never reaches the text engine: one dot per character.
-        std::string dots;
-        for (std::size_t i = codePoints(field.text()); i > 0; --i) dots += "\u2022";
-        drawn = drawText(cr, dots, box, style);
     } else {
-        drawn = drawText(cr, field.text(), box, style);
+        // A secure field's secret never reaches the text engine: one dot per character.
+        drawn = drawText(cr, field.displayedText(), box, style);
     }
     if (editing) {
         const Rect caret{std::clamp(drawn.caret.x(), box.minX(), std::max(box.minX(), box.maxX() - 2)),

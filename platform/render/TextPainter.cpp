@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig keeps the configuration Pango loads for the whole process and never frees it; without
@@ -71,6 +72,18 @@ ContextPtr newContext() {
     return context;
 }
 
+// Every layout is made here. A text is drawn as it is: where a line breaks inside a word, Pango would
+// otherwise add a hyphen, a character the value does not hold (an e-mail address or a street would read
+// wrongly).
+LayoutPtr newLayout(PangoContext* context) {
+    LayoutPtr layout(pango_layout_new(context));
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout.get(), attributes);
+    pango_attr_list_unref(attributes);
+    return layout;
+}
+
 bool truncates(LineBreakMode mode) {
     return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateMiddle ||
            mode == LineBreakMode::TruncateTail;
@@ -85,6 +98,7 @@ struct LaidOut {
     double width = 0;          // widest shown line
     double height = 0;         // top of the first to the bottom of the last shown line
     int lines = 0;
+    std::vector<std::pair<int, int>> lineBytes;  // where each shown line starts in the text, and its length
     int glyphs = 0;
     int unknownGlyphs = 0;
     std::uint64_t lastUsed = 0;
@@ -94,7 +108,7 @@ LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, d
                int numberOfLines, LineBreakMode mode, TextAlignment alignment,
                std::set<std::string>* families) {
     LaidOut out;
-    out.layout.reset(pango_layout_new(context));
+    out.layout = newLayout(context);
     PangoLayout* layout = out.layout.get();
     pango_layout_set_font_description(layout, fontDescription(font));
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
@@ -149,6 +163,7 @@ LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, d
         out.height = static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
         // Glyphs of this line's runs.
         PangoLayoutLine* current = pango_layout_iter_get_line_readonly(iter);
+        if (current) out.lineBytes.emplace_back(current->start_index, current->length);
         for (GSList* item = current ? current->runs : nullptr; item; item = item->next) {
             auto* run = static_cast<PangoGlyphItem*>(item->data);
             if (!run || !run->glyphs) continue;
@@ -286,7 +301,10 @@ DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box,
         dy = (box.height() - laid.height) / 2;
     }
 
-    DrawnText drawn{laid.glyphs, laid.unknownGlyphs, {}, {}};
+    DrawnText drawn{laid.glyphs, laid.unknownGlyphs, {}, {}, {}};
+    for (const auto& [start, length] : laid.lineBytes)
+        drawn.lines.emplace_back(
+            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)));
     PangoRectangle caret;
     pango_layout_get_cursor_pos(laid.layout.get(), static_cast<int>(text.size()), &caret, nullptr);
     drawn.caret = Rect{box.x() + dx + static_cast<double>(caret.x) / PANGO_SCALE,

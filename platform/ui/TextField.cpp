@@ -1,5 +1,6 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/ui/CodePoints.h"
@@ -69,6 +70,44 @@ TextField::TextField(const Rect& frame) : Control(frame) {}
 void TextField::setText(std::string text) {
     editing_.setText(std::move(text));
     setNeedsDisplay();
+}
+
+Rect TextField::textRect() const {
+    double inset = 0;
+    switch (borderStyle_) {
+        case BorderStyle::None:
+            break;
+        case BorderStyle::Line:
+        case BorderStyle::Bezel:
+            inset = 3;
+            break;
+        case BorderStyle::RoundedRect:
+            inset = 7;
+            break;
+    }
+    const Rect b = bounds();
+    return {b.x() + inset, b.y(), std::max(0.0, b.width() - 2 * inset), b.height()};
+}
+
+Label::TextFit TextField::textFit() const {
+    const bool editing = isEditing();
+    const Label::TextFit asSet{font_, 1, editing ? LineBreakMode::Clip : LineBreakMode::TruncateTail};
+    const std::string shown = displayedText();
+    const double width = textRect().width();
+    if (editing || shown.empty() || width <= 0) return asSet;
+    FitKey key{shown, width, font_, editing};
+    if (fit_ && fit_->first == key) return fit_->second;
+
+    const double smallest = std::min(kMinimumFontSize, font_.pointSize());
+    Label::TextFit fit = asSet;
+    // Half a point at a time, from the field's own size down to the smallest; past that, the end of the
+    // text gives way to "…".
+    for (double size = font_.pointSize();; size = std::max(smallest, size - 0.5)) {
+        fit.font = Font(size, font_.isBold());
+        if (fit.font.sizeOfText(shown).width <= width || size <= smallest) break;
+    }
+    fit_.emplace(std::move(key), fit);
+    return fit;
 }
 
 bool TextField::canBecomeFirstResponder() const { return isEnabled() && isUserInteractionEnabled(); }

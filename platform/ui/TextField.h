@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/DelegateRef.h"
@@ -65,6 +66,15 @@ class TextField : public Control, private TextEditing::Steps {
     bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
     void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
 
+    // Where the text goes: the bounds less the border's inset at the sides.
+    Rect textRect() const;
+    // How the text is set in textRect() now, what the drawing uses. While the field is being edited: in
+    // font(), one line, cut at the side that keeps its end in view. Otherwise the text is shown whole:
+    // in font() or, when that is too wide, a smaller size down to kMinimumFontSize; only a text that
+    // does not fit even then ends in "…".
+    Label::TextFit textFit() const;
+    static constexpr double kMinimumFontSize = 10;
+
     TextFieldDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TextFieldDelegate* delegate) { delegate_.set(delegate); }
 
@@ -113,6 +123,15 @@ class TextField : public Control, private TextEditing::Steps {
     bool clearsOnBeginEditing_ = false;
     DelegateRef<TextFieldDelegate> delegate_;
     TextEditing editing_{*this, *this};
+    // The last fit and what it was made for: a field is drawn again and again with the same text.
+    struct FitKey {
+        std::string text;
+        double width = 0;
+        Font font;
+        bool editing = false;
+        bool operator==(const FitKey&) const = default;
+    };
+    mutable std::optional<std::pair<FitKey, Label::TextFit>> fit_;
 };
 
 }  // namespace plat

@@ -18,6 +18,7 @@
 #include "platform/render/AlertLayout.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMetrics.h"
+#include "platform/render/TextPainter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -136,6 +137,9 @@ class RendererTest : public ::testing::Test {
     std::shared_ptr<Window> window;
 };
 
+// A field's text (grey or darker), not its light border or the white around it.
+bool isInk(Rgba c) { return std::max({c.r, c.g, c.b}) < 150; }
+
 TEST(TextMetricsTest, TheAppsChineseTextsHaveRealGlyphsInTheCjkFace) {
     const char* texts[] = {
         "首页",
@@ -177,6 +181,47 @@ TEST(TextMetricsTest, WrapsToTheWidthAndStopsAtTheLineLimit) {
     EXPECT_NEAR(two.size.height, one.size.height * 2, 2);
     EXPECT_GT(wrapped.size.height, two.size.height);
     EXPECT_EQ(TextMetrics::of("", font).size, (Size{0, 0}));
+}
+
+// A value broken over lines shows its own characters and no others: where a line ends inside a Latin
+// word, no hyphen may be added, neither in the drawing nor in the measuring that layout relies on.
+TEST(TextPainterTest, AWrappedValueIsDrawnWithNoCharacterAdded) {
+    const std::string values[] = {
+        "zhangsan.wangxiaoming2015@shenzhen-nanshan-example.com.cn",
+        "Room 1808, Block W1-A, Shenzhen Hi-tech Industrial Park, Nanshan District",
+    };
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 400);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2);
+    TextPainter painter;
+    painter.beginFrame(cr, 2);
+    int broken = 0;
+    for (const std::string& value : values) {
+        // The value column of a profile row at 320, 375 and 414 points, in every size its fit may take.
+        for (const double width : {210.0, 265.0, 304.0}) {
+            for (double size = 13; size >= 10; size -= 0.5) {
+                const Font font = Font::systemFontOfSize(size);
+                const int glyphs = TextMetrics::of(value, font).glyphs;
+                const std::string where =
+                    value + " at " + std::to_string(width) + " in " + std::to_string(size);
+                for (const LineBreakMode mode : {LineBreakMode::CharWrap, LineBreakMode::WordWrap}) {
+                    const TextStyle style{
+                        .font = font, .numberOfLines = 0, .lineBreak = mode, .centreVertically = false};
+                    const DrawnText drawn = painter.draw(cr, value, {0, 0, width, 200}, style);
+                    std::string joined;
+                    for (const std::string& line : drawn.lines) joined += line;
+                    EXPECT_EQ(joined, value) << where;
+                    EXPECT_EQ(drawn.glyphs, glyphs) << where;
+                    if (drawn.lines.size() > 1) ++broken;
+                }
+                EXPECT_EQ(TextMetrics::of(value, font, width, 0).glyphs, glyphs) << where;
+            }
+        }
+    }
+    // The widths do break the values, often inside a word.
+    EXPECT_GT(broken, 40);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
 }
 
 TEST_F(RendererTest, LabelsWithTheAppsTextsDrawNoUnknownGlyphs) {
@@ -473,6 +518,82 @@ TEST_F(RendererTest, AnEmptyFieldShowsItsPlaceholderInItsColour) {
     f = draw();
     EXPECT_FALSE(drew("请输入手机号码"));
     EXPECT_FALSE(f.any({20, 100, 280, 40}, [](Rgba c) { return c.r > 200 && c.g < 80 && c.b < 80; }));
+}
+
+// A field that is not being edited shows its value whole, in a smaller font when that holds it, or
+// ending in "…": never a character cut at the side of its text box.
+TEST_F(RendererTest, AFieldShowsItsValueWholeOrEndingInAnEllipsis) {
+    TextMetrics::installAsFontMeasurer();
+    struct Restore {
+        ~Restore() { Font::setMeasurer({}); }
+    } restore;
+    const std::string name = "欧阳娜娜·阿卜杜热合曼";
+    const std::string email = "zhangsan.wangxiaoming2015@shenzhen-nanshan-example.com.cn";
+    const std::string street = "广东省 深圳市 南山区 科技南路18号高新技术产业园区W1-A栋十八层1808室";
+    struct Case {
+        double width;
+        std::string value;
+        BorderStyle border;
+        bool whole;
+    } cases[] = {
+        {170, "张三", BorderStyle::RoundedRect, true}, {170, name, BorderStyle::RoundedRect, true},
+        {225, name, BorderStyle::RoundedRect, true},   {120, name, BorderStyle::None, true},
+        {100, name, BorderStyle::None, false},         {170, email, BorderStyle::RoundedRect, false},
+        {264, email, BorderStyle::RoundedRect, false}, {250, street, BorderStyle::None, false},
+        {300, street, BorderStyle::Line, false},       {90, "13800138000", BorderStyle::Bezel, true},
+    };
+    for (const Case& c : cases) {
+        const std::string where = c.value + " in " + std::to_string(c.width);
+        window = std::make_shared<Window>(Rect{0, 0, 320, 568});
+        window->setBackgroundColor(Color::white());
+        auto field = add(std::make_shared<TextField>(Rect{10, 100, c.width, 40}));
+        field->setBorderStyle(c.border);
+        field->setFont(Font::systemFontOfSize(16));
+        field->setEnabled(false);
+        field->setText(c.value);
+        const Frame frame = draw();
+        ASSERT_TRUE(drew(c.value)) << where;
+        const Rect box = field->textRect().offsetBy(10, 100);
+        // A character cut by the box leaves ink at its side; a whole text or "…" ends before it.
+        EXPECT_FALSE(frame.any({box.maxX() - 1, box.minY() + 4, 1, box.height() - 8}, isInk)) << where;
+        EXPECT_TRUE(frame.any({box.minX(), box.minY(), 20, box.height()}, isInk)) << where;
+
+        const Label::TextFit fit = field->textFit();
+        EXPECT_GE(fit.font.pointSize(), 10) << where;
+        const bool whole = TextMetrics::of(c.value, fit.font).size.width <= box.width();
+        EXPECT_EQ(whole, c.whole) << where;
+        EXPECT_EQ(fit.lineBreakMode, LineBreakMode::TruncateTail) << where;
+        if (!whole) {
+            EXPECT_EQ(fit.font.pointSize(), 10) << where;
+        }
+    }
+}
+
+// While a long value is typed into, it is set in the field's own font with its end, and the caret after
+// it, in view; once the field is left, it is fitted again.
+TEST_F(RendererTest, AFieldBeingEditedKeepsItsEndInView) {
+    TextMetrics::installAsFontMeasurer();
+    struct Restore {
+        ~Restore() { Font::setMeasurer({}); }
+    } restore;
+    auto field = add(std::make_shared<TextField>(Rect{10, 100, 170, 40}));
+    field->setBorderStyle(BorderStyle::RoundedRect);
+    field->setFont(Font::systemFontOfSize(16));
+    field->setText("欧阳娜娜·阿卜杜热合曼");
+    const Rect box = field->textRect().offsetBy(10, 100);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_TRUE(field->insertText("曼"));
+    EXPECT_EQ(field->textFit().font, field->font());
+    Frame frame = draw();
+    // The caret stands at the box's right side, the last character just before it.
+    EXPECT_TRUE(frame.any({box.maxX() - 2, box.minY() + 8, 2, box.height() - 16},
+                          [](Rgba c) { return c.b > 200 && c.r < 60; }));
+    EXPECT_TRUE(frame.any({box.maxX() - 18, box.minY(), 16, box.height()}, isInk));
+
+    ASSERT_TRUE(field->resignFirstResponder());
+    EXPECT_LT(field->textFit().font.pointSize(), 16);
+    frame = draw();
+    EXPECT_FALSE(frame.any({box.maxX() - 1, box.minY() + 4, 1, box.height() - 8}, isInk));
 }
 
 // Nothing dark beyond the rounded corners of the rectangle r (window points): there the parent shows.
