@@ -223,9 +223,10 @@ void describeSetting(const LaidOut& laid, std::string_view text, double x, doubl
         if (!pango_layout_iter_next_line(iter)) break;
     }
     pango_layout_iter_free(iter);
-    // Spaces and line breaks after the last line shown lose nothing.
+    // Spaces and line breaks after the last line shown lose nothing. An ellipsized line spans the
+    // characters its "…" stands for, so reaching the end then does not make the text whole.
     const std::size_t last = text.find_last_not_of(" \t\r\n");
-    out.whole = last == std::string_view::npos || end > last;
+    out.whole = !out.ellipsized && (last == std::string_view::npos || end > last);
 }
 
 }  // namespace
