@@ -7,7 +7,10 @@ set -euo pipefail
 keyring_home="$(mktemp -d)"
 trap 'rm -rf "$keyring_home"' EXIT
 export XDG_DATA_HOME="$keyring_home"
-eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)"
+# A daemon of this session's own, also where one runs already (a desktop's, or the keyring of a test
+# run around this one): --start joins whatever daemon its control folder names.
+unset GNOME_KEYRING_CONTROL
+eval "$(gnome-keyring-daemon --start --control-directory="$keyring_home" --components=secrets 2>/dev/null)"
 export GNOME_KEYRING_CONTROL
 
 secrets() {
