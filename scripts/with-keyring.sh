@@ -17,9 +17,15 @@ secrets() {
   gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
     --method "org.freedesktop.Secret.Service.$1" "${@:2}" >/dev/null 2>&1
 }
+# Whether the daemon has taken its name. A call to the name before that would have the bus start a second
+# daemon from its service file (outside this session's folders), which then races this one for the name.
+named() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null | grep -q true
+}
 ready=""
 for _ in $(seq 1 100); do
-  if secrets SetAlias default /org/freedesktop/secrets/collection/session; then
+  if named && secrets SetAlias default /org/freedesktop/secrets/collection/session; then
     ready=yes
     break
   fi

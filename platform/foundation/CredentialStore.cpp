@@ -128,8 +128,24 @@ struct ListFree {
 };
 using ItemList = std::unique_ptr<GList, ListFree>;
 
-// Removes the item of the name, or every item of the namespace when name is null. A locked collection
-// keeps its items without an error: the removal is made only once none is left.
+struct ObjectFree {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+// Whether the default collection, where the items are written, is locked. A locked collection keeps its
+// items from a removal without an error, and the keyring daemon may not even find them by their
+// attributes meanwhile: while it is locked, no removal is known to be made.
+bool defaultCollectionLocked(GCancellable* cancellable, GError** error) {
+    std::unique_ptr<SecretService, ObjectFree> service(
+        secret_service_get_sync(SECRET_SERVICE_NONE, cancellable, error));
+    if (!service) return false;
+    std::unique_ptr<SecretCollection, ObjectFree> collection(secret_collection_for_alias_sync(
+        service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, error));
+    return collection && secret_collection_get_locked(collection.get()) != FALSE;
+}
+
+// Removes the item of the name, or every item of the namespace when name is null; done once none is
+// left.
 Outcome clearItems(const std::string* name, const std::string& app, bool report) {
     return attempt("remove a secret", report, [&](GCancellable* cancellable, GError** error) {
         ItemList left;
@@ -145,7 +161,9 @@ Outcome clearItems(const std::string* name, const std::string& app, bool report)
                 left.reset(secret_password_search_sync(&schema(), SECRET_SEARCH_ALL, cancellable, error,
                                                        "app", app.c_str(), nullptr));
         }
-        return *error == nullptr && !left;
+        if (*error != nullptr || left) return false;
+        const bool locked = defaultCollectionLocked(cancellable, error);
+        return *error == nullptr && !locked;
     });
 }
 

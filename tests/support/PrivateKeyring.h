@@ -33,7 +33,9 @@ inline AppRun runThisTestInPrivateKeyring() {
     const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
     return runApp(
         {.binary = "/usr/bin/env",
-         .arguments = {"dbus-run-session", "--", QELK_SOURCE_DIR "/scripts/with-keyring.sh",
+         .arguments = {"dbus-run-session",
+                       "--config-file=" QELK_SOURCE_DIR "/tests/support/private-session-bus.conf", "--",
+                       QELK_SOURCE_DIR "/scripts/with-keyring.sh",
                        std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + filter},
          .environment = {std::string(kPrivateKeyringVariable) + "=1", "DISPLAY", "WAYLAND_DISPLAY",
                          "QELK_TEST_KEYRING_NAMESPACE"}});
@@ -87,26 +89,38 @@ class KeyringControl {
     // The attributes of every item of the schema, locked ones included.
     std::vector<std::map<std::string, std::string>> items(const std::string& schema) {
         std::vector<std::map<std::string, std::string>> found;
-        GVariantBuilder query;
-        g_variant_builder_init(&query, G_VARIANT_TYPE("a{ss}"));
-        g_variant_builder_add(&query, "{ss}", "xdg:schema", schema.c_str());
-        GVariant* paths =
-            call(kService, kSecretService, "SearchItems", g_variant_new("(a{ss})", &query), "(aoao)");
-        if (paths == nullptr) return found;
-        for (std::size_t part = 0; part < 2; ++part) {
-            GVariant* list = g_variant_get_child_value(paths, part);
-            for (std::size_t i = 0; i < g_variant_n_children(list); ++i) {
-                GVariant* path = g_variant_get_child_value(list, i);
-                found.push_back(attributesOf(g_variant_get_string(path, nullptr)));
-                g_variant_unref(path);
-            }
-            g_variant_unref(list);
+        for (int which : {kUnlocked, kLocked}) {
+            for (const std::string& item : itemPaths(which, {{"xdg:schema", schema}}))
+                found.push_back(attributesOf(item.c_str()));
         }
-        g_variant_unref(paths);
         return found;
     }
 
   private:
+    static constexpr int kUnlocked = 0;
+    static constexpr int kLocked = 1;
+
+    // The paths of the unlocked or the locked items that have these attributes (all, for none).
+    std::vector<std::string> itemPaths(int which, const std::map<std::string, std::string>& attributes) {
+        std::vector<std::string> found;
+        GVariantBuilder query;
+        g_variant_builder_init(&query, G_VARIANT_TYPE("a{ss}"));
+        for (const auto& [key, value] : attributes)
+            g_variant_builder_add(&query, "{ss}", key.c_str(), value.c_str());
+        GVariant* paths =
+            call(kService, kSecretService, "SearchItems", g_variant_new("(a{ss})", &query), "(aoao)");
+        if (paths == nullptr) return found;
+        GVariant* list = g_variant_get_child_value(paths, static_cast<gsize>(which));
+        for (gsize i = 0; i < g_variant_n_children(list); ++i) {
+            GVariant* path = g_variant_get_child_value(list, i);
+            found.emplace_back(g_variant_get_string(path, nullptr));
+            g_variant_unref(path);
+        }
+        g_variant_unref(list);
+        g_variant_unref(paths);
+        return found;
+    }
+
     static constexpr char kService[] = "/org/freedesktop/secrets";
     static constexpr char kSecretService[] = "org.freedesktop.Secret.Service";
     static constexpr char kControl[] = "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface";
