@@ -1,5 +1,7 @@
 #include "platform/foundation/CredentialStore.h"
 
+// The search for items' paths alone is part of libsecret's API marked as subject to change.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include <chrono>
@@ -123,11 +125,6 @@ Outcome attempt(const char* what, bool report, Call&& call) {
     }
 }
 
-struct ListFree {
-    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
-};
-using ItemList = std::unique_ptr<GList, ListFree>;
-
 struct ObjectFree {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
@@ -144,23 +141,40 @@ bool defaultCollectionLocked(GCancellable* cancellable, GError** error) {
     return collection && secret_collection_get_locked(collection.get()) != FALSE;
 }
 
+struct TableFree {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+struct PathsFree {
+    void operator()(gchar** paths) const { g_strfreev(paths); }
+};
+using Paths = std::unique_ptr<gchar*, PathsFree>;
+
+// Whether the keyring holds an item of the attributes, locked or not. It asks for the items' paths
+// only: making an item object for each (secret_password_search) leaks in libsecret.
+bool itemLeft(GHashTable* attributes, GCancellable* cancellable, GError** error) {
+    std::unique_ptr<SecretService, ObjectFree> service(
+        secret_service_get_sync(SECRET_SERVICE_NONE, cancellable, error));
+    if (!service) return false;
+    gchar** unlocked = nullptr;
+    gchar** locked = nullptr;
+    secret_service_search_for_dbus_paths_sync(service.get(), &schema(), attributes, cancellable, &unlocked,
+                                              &locked, error);
+    const Paths unlockedPaths(unlocked);
+    const Paths lockedPaths(locked);
+    return (unlocked != nullptr && *unlocked != nullptr) || (locked != nullptr && *locked != nullptr);
+}
+
 // Removes the item of the name, or every item of the namespace when name is null; done once none is
 // left.
 Outcome clearItems(const std::string* name, const std::string& app, bool report) {
+    const std::unique_ptr<GHashTable, TableFree> attributes(
+        name != nullptr
+            ? secret_attributes_build(&schema(), "name", name->c_str(), "app", app.c_str(), nullptr)
+            : secret_attributes_build(&schema(), "app", app.c_str(), nullptr));
     return attempt("remove a secret", report, [&](GCancellable* cancellable, GError** error) {
-        ItemList left;
-        if (name != nullptr) {
-            secret_password_clear_sync(&schema(), cancellable, error, "name", name->c_str(), "app",
-                                       app.c_str(), nullptr);
-            if (*error == nullptr)
-                left.reset(secret_password_search_sync(&schema(), SECRET_SEARCH_ALL, cancellable, error,
-                                                       "name", name->c_str(), "app", app.c_str(), nullptr));
-        } else {
-            secret_password_clear_sync(&schema(), cancellable, error, "app", app.c_str(), nullptr);
-            if (*error == nullptr)
-                left.reset(secret_password_search_sync(&schema(), SECRET_SEARCH_ALL, cancellable, error,
-                                                       "app", app.c_str(), nullptr));
-        }
+        secret_password_clearv_sync(&schema(), attributes.get(), cancellable, error);
+        if (*error != nullptr) return false;
+        const bool left = itemLeft(attributes.get(), cancellable, error);
         if (*error != nullptr || left) return false;
         const bool locked = defaultCollectionLocked(cancellable, error);
         return *error == nullptr && !locked;
