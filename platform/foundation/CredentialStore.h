@@ -40,8 +40,9 @@ class CredentialStore {
     void removeAll();
 
     // At the app's ordered exit: the writes and removals the keyring has not taken are tried once more,
-    // also when the store went on in memory because no Secret Service answered. What still fails is
-    // said in one log line; the secrets it held are lost with the process.
+    // also when the store went on in memory because no Secret Service answered (a keyring that still
+    // does not answer holds the exit for one bounded wait). What still fails is said in one log line;
+    // the secrets it held are lost with the process.
     void settleAtExit();
 
     // False once no Secret Service could be reached; from then on this store works in memory.
