@@ -7,16 +7,25 @@ set -euo pipefail
 keyring_home="$(mktemp -d)"
 trap 'rm -rf "$keyring_home"' EXIT
 export XDG_DATA_HOME="$keyring_home"
-eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)"
+# A daemon of this session's own, also where one runs already (a desktop's, or the keyring of a test
+# run around this one): --start joins whatever daemon its control folder names.
+unset GNOME_KEYRING_CONTROL
+eval "$(gnome-keyring-daemon --start --control-directory="$keyring_home" --components=secrets 2>/dev/null)"
 export GNOME_KEYRING_CONTROL
 
 secrets() {
   gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
     --method "org.freedesktop.Secret.Service.$1" "${@:2}" >/dev/null 2>&1
 }
+# Whether the daemon has taken its name. A call to the name before that would have the bus start a second
+# daemon from its service file (outside this session's folders), which then races this one for the name.
+named() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null | grep -q true
+}
 ready=""
 for _ in $(seq 1 100); do
-  if secrets SetAlias default /org/freedesktop/secrets/collection/session; then
+  if named && secrets SetAlias default /org/freedesktop/secrets/collection/session; then
     ready=yes
     break
   fi

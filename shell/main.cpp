@@ -2,6 +2,8 @@
 // real alerts, and hands control to the application with the delegate class AppDelegate: in the
 // desktop window, or headless under the line-command driver with --automation.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "BuildSettings.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/UrlOpener.h"
 #include "platform/foundation/WorkerPool.h"
 #include "platform/headless/Harness.h"
@@ -108,7 +111,14 @@ void addAppCommands(plat::AutomationDriver& driver) {
     });
 }
 
+// A driven session keeps its keyring items under a namespace of its own, as the test programs do: it
+// never reads, replaces or removes the customer's password, kept under the app's own name.
+std::string sessionKeyringNamespace() {
+    return std::string(build_settings::kAppName) + ".automation-" + std::to_string(::getpid());
+}
+
 int runAutomation(const LaunchOptions& options) {
+    plat::CredentialStore::setKeyringNamespace(sessionKeyringNamespace());
     // Layout measures text the way the renderer draws it, so screenshots match the window.
     plat::TextMetrics::installAsFontMeasurer();
     // The driver launches the app itself on its "launch" command, in the screen harness; without the
@@ -126,6 +136,8 @@ int runAutomation(const LaunchOptions& options) {
         code = driver.runOnStandardStreams();
         if (!driver.fatalError().empty()) reportDamagedInterfaceFile(driver.fatalError());
     }
+    // The session's items go with it, whether it ended by "quit" or at the end of its input.
+    plat::CredentialStore::shared().removeAll();
     plat::Application::shared().shutDown();
     return code;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/DispatchTimer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -77,6 +78,8 @@ void Application::shutDown() {
     DispatchTimer::cancelAll();
     reset();
     RunLoop::main().shutDown();
+    // A password the keyring has not taken yet would go with the process.
+    CredentialStore::shared().settleAtExit();
 }
 
 void Application::reset() {

@@ -59,7 +59,8 @@ class Application {
 
     // The end of the run, before the process's static objects go: the background timer sources stop, the
     // application lets go of its delegate (and with it the windows and screens) and its alerts, and the
-    // run loop of its timers and posted work. run() calls it when the main loop returns.
+    // run loop of its timers and posted work; last, the credential store makes what the keyring has not
+    // taken yet. run() calls it when the main loop returns.
     void shutDown();
 
     // Back to a fresh state: no delegate, no window, no alerts, no URLs, no opener, no loop (tests).

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/Log.h"
 #include "tests/support/AppProcess.h"
+#include "tests/support/PrivateKeyring.h"
 
 namespace plat {
 namespace {
@@ -108,6 +111,107 @@ TEST(CredentialStoreProcessTest, EachTestProgramHasItemsOfItsOwn) {
     EXPECT_EQ(CredentialStore::shared().get("password"), std::nullopt);
 }
 
+// The log lines written while a scope lives.
+class CapturedLog {
+  public:
+    CapturedLog() : previous_(Log::setSink([this](std::string_view line) { lines.emplace_back(line); })) {}
+    ~CapturedLog() { Log::setSink(std::move(previous_)); }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+    std::vector<std::string> lines;
+
+  private:
+    Log::Sink previous_;
+};
+
+// A keyring that is there but refuses (its default collection locked), and later answers again. Each
+// test runs in a keyring of its own (the lock would meet every other test program's items).
+class RefusingKeyringTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (testsupport::inPrivateKeyring()) {
+            ASSERT_TRUE(keyring_.makeLockableDefault());
+        }
+    }
+    testsupport::KeyringControl keyring_;
+};
+
+// A password the keyring did not take is written when the app ends, once the keyring answers again:
+// the next run reads the new password, not the one before.
+TEST_F(RefusingKeyringTest, APasswordTheKeyringRefusedIsWrittenAtExit) {
+    if (testsupport::ranInPrivateKeyring()) return;
+    CredentialStore store;
+    ASSERT_TRUE(store.set("password", "old-Secret1"));
+    ASSERT_TRUE(keyring_.lock());
+    EXPECT_TRUE(store.set("password", "new-Secret2"));
+    EXPECT_EQ(store.get("password"), "new-Secret2");
+    EXPECT_TRUE(store.usesSecretService());
+
+    ASSERT_TRUE(keyring_.unlock());
+    store.settleAtExit();
+    EXPECT_EQ(CredentialStore().get("password"), "new-Secret2");
+}
+
+// What the keyring still refuses at exit is said in one line that holds no secret; nothing is written
+// anywhere else, so the next run finds what the keyring held.
+TEST_F(RefusingKeyringTest, WhatTheKeyringStillRefusesAtExitIsSaidInOneLine) {
+    if (testsupport::ranInPrivateKeyring()) return;
+    CredentialStore store;
+    ASSERT_TRUE(store.set("password", "old-Secret1"));
+    ASSERT_TRUE(store.set("other", "other-Secret1"));
+    ASSERT_TRUE(keyring_.lock());
+    store.set("password", "new-Secret2");
+    store.remove("other");
+    {
+        CapturedLog log;
+        store.settleAtExit();
+        ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+        EXPECT_NE(log.lines[0].find("password"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("other"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(log.lines[0].find("Secret"), std::string::npos) << log.lines[0];
+    }
+    ASSERT_TRUE(keyring_.unlock());
+    EXPECT_EQ(CredentialStore().get("password"), "old-Secret1");
+    EXPECT_EQ(CredentialStore().get("other"), "other-Secret1");
+}
+
+// A log-out the keyring refused is not undone: the store never gives back a password whose removal is
+// pending, and the removal is made at the next call, or at exit, once the keyring answers; a later
+// password of the same name replaces the removal.
+TEST_F(RefusingKeyringTest, ARemovalTheKeyringRefusedIsNotUndone) {
+    if (testsupport::ranInPrivateKeyring()) return;
+    struct Case {
+        const char* what;
+        std::optional<std::string> later;  // set after the refused removal
+        bool atExit;                       // else at the next call
+    } cases[] = {
+        {"made at the next call", std::nullopt, false},
+        {"made at exit", std::nullopt, true},
+        {"replaced by a later password", "later-Secret3", false},
+        {"replaced by a later password, written at exit", "later-Secret4", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string item = std::string("password ") + c.what;
+        CredentialStore store;
+        ASSERT_TRUE(store.set(item, "old-Secret1"));
+        ASSERT_TRUE(keyring_.lock());
+        store.remove(item);
+        EXPECT_EQ(store.get(item), std::nullopt);
+        if (c.later) {
+            EXPECT_TRUE(store.set(item, *c.later));
+        }
+        ASSERT_TRUE(keyring_.unlock());
+        if (c.atExit) {
+            store.settleAtExit();
+        } else {
+            EXPECT_EQ(store.get(item), c.later);
+        }
+        EXPECT_EQ(CredentialStore().get(item), c.later);
+        EXPECT_TRUE(store.usesSecretService());
+    }
+}
+
 // With no session bus to reach, the store keeps secrets in memory and writes nothing to disk. Run in a
 // fresh child process, whose GLib has not met the real bus yet.
 void memoryFallbackInAFreshProcess() {
@@ -130,13 +234,44 @@ void memoryFallbackInAFreshProcess() {
                          std::filesystem::recursive_directory_iterator();
     store.remove("password");
     ok = ok && nothingOnDisk && !store.get("password").has_value();
+    // At exit the keyring is asked once more, in vain: one line says so, with no secret in it.
+    ok = ok && store.set("kept", "in-memory-3");
+    {
+        CapturedLog log;
+        store.settleAtExit();
+        ok = ok && log.lines.size() == 1 && log.lines[0].find("in-memory") == std::string::npos;
+    }
+    nothingOnDisk = std::filesystem::recursive_directory_iterator(home) ==
+                    std::filesystem::recursive_directory_iterator();
     std::filesystem::remove_all(home);
-    std::exit(ok ? 0 : 1);
+    std::exit(ok && nothingOnDisk ? 0 : 1);
 }
 
 TEST(CredentialStoreFallbackTest, WithoutASecretServiceSecretsStayInMemory) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(memoryFallbackInAFreshProcess(), ::testing::ExitedWithCode(0), "");
+}
+
+// A keyring that did not answer when the password was set (the store went on in memory) and answers
+// again when the app ends gets the password then. Run in a fresh child process, whose GLib has not met
+// the real bus yet.
+void answeringAgainAtExitInAFreshProcess() {
+    const std::string bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    CredentialStore& store = CredentialStore::shared();
+    bool ok = store.set("password", "kept-Secret1") && !store.usesSecretService();
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    store.settleAtExit();
+    CredentialStore keyring;
+    ok = ok && keyring.get("password") == std::optional<std::string>("kept-Secret1");
+    keyring.remove("password");
+    std::exit(ok ? 0 : 1);
+}
+
+TEST(CredentialStoreFallbackTest, AKeyringThatAnswersAgainAtExitGetsThePasswordKeptInMemory) {
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run the tests under dbus-run-session";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(answeringAgainAtExitInAFreshProcess(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

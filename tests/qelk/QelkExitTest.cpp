@@ -25,6 +25,7 @@
 
 #include "tests/qelk/AutomationRun.h"
 #include "tests/qelk/DamagedInstall.h"
+#include "tests/qelk/PrivateNetwork.h"
 #include "tests/support/AppProcess.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -33,6 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+using qelktest::enterPrivateNetwork;
+using qelktest::Network;
 using testsupport::AppLaunch;
 using testsupport::AppProcess;
 using testsupport::AppRun;
@@ -131,36 +134,6 @@ TEST(QelkExit, AScreenshotRunWritesThePictureAndExitsCleanly) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(sanitizerReport(run.err), "");
     EXPECT_GT(fs::file_size(shot), 0u);
-}
-
-enum class Network { Own, Shared, Broken };
-
-// Brings up the loopback interface of a network of the process's own, where the app's fixed server
-// address can be taken without meeting anything else on the machine. Where the system allows no such
-// network, the machine's own loopback serves (the port must then be free).
-Network enterPrivateNetwork() {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return Network::Shared;
-    auto write = [](const char* file, const std::string& text) {
-        std::ofstream out(file);
-        out << text;
-        return static_cast<bool>(out.flush());
-    };
-    if (!write("/proc/self/setgroups", "deny") ||
-        !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-        !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
-        return Network::Broken;
-    }
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) return Network::Broken;
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    request.ifr_flags |= IFF_UP;
-    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    ::close(fd);
-    return up ? Network::Own : Network::Broken;
 }
 
 TEST(QelkExit, QuittingDuringTheSmsCountdownExitsCleanly) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/CredentialStore.h"
 #include "platform/headless/Harness.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/PrivateKeyring.h"
 #include "tests/ui/Journal.h"
 
 using plat::Application;
@@ -58,6 +60,25 @@ TEST(Application, ATelephoneLinkGoesToTheSystemAndOtherPagesAreOnlyRecorded) {
     EXPECT_EQ(opened, std::vector<std::string>{"tel:4008000000"});
     EXPECT_TRUE(Application::shared().openURL("https://store.invalid/app?id=1&mt=8"));
     EXPECT_EQ(Application::shared().openedURLs().back(), "https://store.invalid/app?id=1&mt=8");
+}
+
+// The app's ordered exit, after its main loop (the window, a screenshot run), writes the password that
+// the keyring refused while the app ran, now that it answers again: the next run reads it.
+TEST(Application, ItsOrderedExitWritesThePasswordTheKeyringDidNotTake) {
+    if (testsupport::ranInPrivateKeyring()) return;
+    testsupport::KeyringControl keyring;
+    ASSERT_TRUE(keyring.makeLockableDefault());
+    plat::ClassRegistry::add<SampleAppDelegate>("SampleAppDelegate");
+    Application::shared().setMainLoop([&keyring] {
+        plat::CredentialStore& store = plat::CredentialStore::shared();
+        EXPECT_TRUE(store.set("password", "old-Secret1"));
+        EXPECT_TRUE(keyring.lock());
+        EXPECT_TRUE(store.set("password", "new-Secret2"));
+        EXPECT_TRUE(keyring.unlock());
+        return 0;
+    });
+    EXPECT_EQ(Application::run(0, nullptr, "SampleAppDelegate"), 0);
+    EXPECT_EQ(plat::CredentialStore().get("password"), "new-Secret2");
 }
 
 }  // namespace
