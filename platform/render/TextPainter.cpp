@@ -84,6 +84,20 @@ LayoutPtr newLayout(PangoContext* context) {
     return layout;
 }
 
+// Pango counts a line limit per paragraph: a text with line breaks in it (a server's text may carry
+// them) would show more lines than its limit allows, or lose its end after the first paragraph with no
+// "…". From the given byte on, line breaks are set as blanks, byte for byte so that every offset into
+// the layout is still one into the text, and the rest of the text becomes one paragraph that Pango cuts.
+void setBreaksAsBlanksFrom(PangoLayout* layout, std::string_view text, std::size_t from) {
+    std::string flat(text);
+    for (std::size_t i = from; i < flat.size(); ++i) {
+        if (flat[i] == '\n' || flat[i] == '\r') flat[i] = ' ';
+    }
+    pango_layout_set_text(layout, flat.data(), static_cast<int>(flat.size()));
+}
+
+bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
 bool truncates(LineBreakMode mode) {
     return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateMiddle ||
            mode == LineBreakMode::TruncateTail;
@@ -117,6 +131,7 @@ LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, d
     if (numberOfLines == 1) {
         // One line: the first line of the text, cut at the box or ending in an ellipsis.
         out.clipLines = 1;
+        if (hasLineBreak(text)) setBreaksAsBlanksFrom(layout, text, 0);
         if (truncates(mode) && pangoWidth > 0) {
             pango_layout_set_width(layout, pangoWidth);
             pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncateHead ? PANGO_ELLIPSIZE_START
@@ -137,6 +152,20 @@ LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, d
         if (numberOfLines > 0 && pangoWidth > 0) {
             pango_layout_set_height(layout, -numberOfLines);
             pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            if (pango_layout_get_line_count(layout) > numberOfLines) {
+                // Several paragraphs: the last line allowed takes the rest of the text as one paragraph,
+                // and the layout is held to the height of the lines allowed (half a line to spare).
+                int top = 0, bottom = 0;
+                PangoLayoutIter* iter = pango_layout_get_iter(layout);
+                for (int line = 0; line < numberOfLines; ++line) {
+                    pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+                    pango_layout_iter_next_line(iter);
+                }
+                pango_layout_iter_free(iter);
+                const int from = pango_layout_get_line_readonly(layout, numberOfLines - 1)->start_index;
+                setBreaksAsBlanksFrom(layout, text, static_cast<std::size_t>(from));
+                pango_layout_set_height(layout, bottom + (bottom - top) / 2);
+            }
         } else if (numberOfLines > 0) {
             out.clipLines = numberOfLines;
         }

@@ -364,6 +364,41 @@ TEST_F(RendererTest, ATextItsLineLimitCutsEndsInAnEllipsisWhateverItsBreakMode) 
     }
 }
 
+TEST_F(RendererTest, ATextWithLineBreaksKeepsToItsLineLimitAndEndsInAnEllipsisWhereCut) {
+    // A server's text may carry line breaks; the limit counts the label's lines, not each paragraph's.
+    const struct {
+        std::string text;
+        int lines;
+        double height;
+        bool whole;
+    } cases[] = {
+        {"派件员：王小明\n电话：13800138000", 1, 20, false},
+        {"派件员：王小明\r\n电话：13800138000", 1, 20, false},
+        {"快件已到达\n南山科技园网点\n派件员：王小明\n电话：13800138000", 2, 40, false},
+        {"快件已到达南山科技园网点，派件员王小明正在派件\n电话：13800138000\n请保持电话畅通", 3, 60, false},
+        {"快件已到达\n\n\n已签收", 2, 40, true},
+        {"快件已到达\n已签收", 2, 40, true},
+    };
+    renderer.setRecordsTexts(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        window = std::make_shared<Window>(Rect{0, 0, 320, 120});
+        window->setBackgroundColor(Color::white());
+        auto label = add(std::make_shared<Label>(Rect{10, 20, 200, c.height}));
+        label->setFont(Font::systemFontOfSize(14));
+        label->setNumberOfLines(c.lines);
+        label->setText(c.text);
+        draw(1);
+        const auto& records = renderer.lastFrame().textRecords;
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_LE(static_cast<int>(records[0].lines.size()), c.lines);
+        EXPECT_EQ(records[0].whole, c.whole);
+        EXPECT_EQ(records[0].ellipsized, !c.whole) << "a cut text ends in \"…\"";
+        EXPECT_LE(records[0].ink.maxY(), 20 + c.height + 1) << "no line below the label";
+        EXPECT_LE(TextMetrics::of(c.text, Font::systemFontOfSize(14), 200, c.lines).lines, c.lines);
+    }
+}
+
 TEST_F(RendererTest, ASmallTreeIsDrawnWhereItsFramesSay) {
     box({10, 10, 100, 50}, Color::red());
     auto banner = add(std::make_shared<ImageView>(Rect{0, 80, 320, 120}));
