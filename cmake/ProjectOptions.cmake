@@ -39,12 +39,13 @@ function(qelk_test_suite name)
   gtest_discover_tests(${name} ${_filter} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${QELK_TEST_PROPERTIES})
 endfunction()
 
-# A test of the program `target` that needs a real X server: run alone under xvfb-run. Sanitized builds
+# A test of the program `target` that needs a real X server: run alone under xvfb-run, whose server
+# stays up when its last client leaves (a test may close the display and open it again). Sanitized builds
 # run it without the leak checker: the X libraries that SDL loads and unloads leave allocations it
 # cannot tell apart from the program's.
 function(qelk_x_test target test)
   find_program(XVFB_RUN xvfb-run REQUIRED)
-  add_test(NAME ${test} COMMAND ${XVFB_RUN} -a -s "-screen 0 800x1000x24" $<TARGET_FILE:${target}>
+  add_test(NAME ${test} COMMAND ${XVFB_RUN} -a -s "-screen 0 800x1000x24 -noreset" $<TARGET_FILE:${target}>
                                 --gtest_filter=${test})
   set_tests_properties(${test} PROPERTIES TIMEOUT 120)
   if(QELK_SANITIZE)
