@@ -62,12 +62,14 @@ bool copySeed(const fs::path& seed, const fs::path& target) {
     return !ec;
 }
 
-// Opens the existing file only: SQLite must never create an empty database in place of the seed.
-Connection open(const std::string& path) {
+// Opens the existing file only: SQLite must never create an empty database in place of the seed. A
+// statement on it waits up to busyWait for another process's hold on the file.
+Connection open(const std::string& path, std::chrono::milliseconds busyWait) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) return nullptr;
+    sqlite3_busy_timeout(raw, static_cast<int>(busyWait.count()));
     return db;
 }
 
@@ -579,7 +581,7 @@ void kxDB::setPath() {
 
 std::optional<kxDB::Rows> kxDB::getdata(const std::string& sql, const std::vector<Value>& values) {
     setPath();
-    Connection db = open(sPath_);
+    Connection db = open(sPath_, busyWait_);
     if (!db) return std::nullopt;
     Rows rows;
     if (Statement statement = prepare(db.get(), sql, values)) {
@@ -592,7 +594,7 @@ std::optional<kxDB::Rows> kxDB::getdata(const std::string& sql, const std::vecto
 
 bool kxDB::execBySql(const std::string& sql, const std::vector<Value>& values) {
     setPath();
-    Connection db = open(sPath_);
+    Connection db = open(sPath_, busyWait_);
     if (!db) {
         plat::Log::line("Open Failure.");
         return false;

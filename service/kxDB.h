@@ -3,6 +3,7 @@
 // the first time it is needed; every call opens the file, runs one statement with its values bound in
 // order, and closes it again, so each statement is committed when its call returns.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -43,6 +44,9 @@ class kxDB {
 
     // Tests: the next statement is the copy's first use again, checked as at start.
     void forgetCheckedCopyForTesting() { checkedPath_.clear(); }
+    // How long a statement waits for another process's hold on the copy before it fails.
+    std::chrono::milliseconds busyWait() const { return busyWait_; }
+    void setBusyWait(std::chrono::milliseconds wait) { busyWait_ = wait; }
 
     kxDB(const kxDB&) = delete;
     kxDB& operator=(const kxDB&) = delete;
@@ -55,4 +59,8 @@ class kxDB {
     // The copy already checked in this run: a copy is checked once, on its first use, not before every
     // statement.
     std::string checkedPath_;
+    // Another process holds the copy for milliseconds (a statement of another window, or its first-use
+    // check); a statement that failed at once would drop the address or order it stores, since no
+    // caller looks at the answer.
+    std::chrono::milliseconds busyWait_{5000};
 };

@@ -463,6 +463,42 @@ TEST_F(KxDBTest, FirstUsesBesideAWriterKeepTheCopyAndEveryRowWritten) {
                                << " statements found the copy locked)";
 }
 
+// Another window of the app writing while this one makes its first-use checks: the check holds SQLite's
+// locks for a moment, and a statement of the other window that meets them waits for them instead of
+// failing, so no address or order it stores is dropped.
+TEST_F(KxDBTest, AnotherInstancesStatementsWaitForTheFirstUseCheckInsteadOfFailing) {
+    fs::create_directories(seed_.parent_path());
+    fs::copy_file(fs::path(QELK_BUNDLE_DIR) / "db/qelkm.sqlite", seed_);
+    ASSERT_EQ(db().getdata("select * from billhistory"), Rows{});
+    // One statement of the other window for each first use here, the two racing.
+    SecondProcess other([this](int in, int out) {
+        int written = 0, failed = 0;
+        for (int n = 0; SecondProcess::read(in) != '\0'; ++n) {
+            // The app's own call, through its own object: the copy was checked before the fork.
+            const bool done = db().execBySql("insert into billhistory (billcode, datetime) values (?, 'w')",
+                                             {std::to_string(n)});
+            ++(done ? written : failed);
+        }
+        SecondProcess::write(out, std::to_string(written) + " " + std::to_string(failed));
+    });
+    ASSERT_TRUE(other.started());
+    constexpr int kFirstUses = 300;
+    for (int i = 0; i < kFirstUses; ++i) {
+        other.send('w');
+        db().forgetCheckedCopyForTesting();
+        (void)db().getdata("select count(*) from billhistory");
+    }
+    std::istringstream report(other.finish());
+    int written = -1, failed = -1;
+    report >> written >> failed;
+    EXPECT_EQ(failed, 0) << "statements of the other window dropped, of " << kFirstUses;
+    EXPECT_EQ(written, kFirstUses);
+    const auto rows = db().getdata("select count(*) as n from billhistory");
+    ASSERT_TRUE(rows && rows->size() == 1);
+    EXPECT_EQ(kxDB::text(rows->front(), "n"), std::to_string(written));
+    EXPECT_EQ(movedAside(documents_), std::vector<std::string>{});
+}
+
 // A writer stopped in the middle of its transaction while the copy is used for the first time: before
 // it has touched the file (its journal written, the file as it was), once its pages have spilled into
 // the file under its exclusive lock, and in the write-ahead log's mode. The copy is kept, and the
@@ -488,6 +524,14 @@ TEST_F(KxDBTest, AWriterPausedInTheMiddleOfAWriteKeepsItsCopyAndCommits) {
          "insert into billhistory values ('2', 'w');",
          "-wal", false, "select count(*) as n from billhistory", 2},
     };
+    // The writer stays paused until this side has used the copy: a statement that meets its hold fails
+    // at once instead of waiting for it.
+    const auto wait = db().busyWait();
+    db().setBusyWait(std::chrono::milliseconds{0});
+    struct Restore {
+        std::chrono::milliseconds wait;
+        ~Restore() { kxDB::mkxDb().setBusyWait(wait); }
+    } restore{wait};
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
