@@ -18,20 +18,29 @@ AlertLayout AlertLayout::of(const AlertView& alert, Size screen) {
     const double textWidth = kWidth - 2 * kPadding;
     const double titleHeight =
         alert.title().empty() ? 0 : TextMetrics::of(alert.title(), titleFont(), textWidth, 0).size.height;
-    double messageHeight = alert.message().empty()
-                               ? 0
-                               : TextMetrics::of(alert.message(), messageFont(), textWidth, 0).size.height;
+    const TextMetrics whole = TextMetrics::of(alert.message(), messageFont(), textWidth, 0);
+    double messageHeight = alert.message().empty() ? 0 : whole.size.height;
     const long count = alert.numberOfButtons();
     const double buttonsHeight = count == 2 ? kButtonHeight : static_cast<double>(count) * kButtonHeight;
     const double gap = titleHeight > 0 && messageHeight > 0 ? kGap : 0;
 
-    // A message too long for the screen is cut; the buttons always stay reachable.
+    // A message too long for the screen is cut to the whole lines there is room for, the last ending in
+    // "…" (a line cut through the middle of its glyphs would hide that anything is missing); the buttons
+    // always stay reachable.
     const double maxHeight = std::max(0.0, screen.height - 2 * kScreenMargin);
-    double height = kTop + titleHeight + gap + messageHeight + kTop + buttonsHeight;
-    if (height > maxHeight) {
-        messageHeight = std::max(0.0, messageHeight - (height - maxHeight));
-        height = std::max(maxHeight, kTop + titleHeight + gap + kTop + buttonsHeight);
+    const double around = kTop + titleHeight + gap + kTop + buttonsHeight;
+    if (around + messageHeight > maxHeight && whole.lines > 0) {
+        const double room = std::max(0.0, maxHeight - around);
+        int lines = std::max(1, static_cast<int>(room / (whole.size.height / whole.lines)));
+        double cut = TextMetrics::of(alert.message(), messageFont(), textWidth, lines).size.height;
+        while (lines > 1 && cut > room) {
+            --lines;
+            cut = TextMetrics::of(alert.message(), messageFont(), textWidth, lines).size.height;
+        }
+        layout.messageLines = lines;
+        messageHeight = cut;
     }
+    const double height = around + messageHeight;
 
     layout.box = Rect{(screen.width - kWidth) / 2, (screen.height - height) / 2, kWidth, height};
     const double x = layout.box.x() + kPadding;

@@ -24,6 +24,9 @@ struct AlertLayout {
     Rect box;
     Rect title;
     Rect message;
+    // 0: the message is shown whole. Otherwise the screen is too short for it: the lines it is cut to,
+    // the last ending in "…".
+    int messageLines = 0;
     std::vector<Rect> buttons;  // by button index
 
     static AlertLayout of(const AlertView& alert, Size screen);

@@ -730,6 +730,7 @@ void Renderer::Impl::drawAlert(cairo_t* cr, const AlertView& alert, Size screen)
     drawText(cr, alert.title(), layout.title, title);
     TextStyle message = title;
     message.font = AlertLayout::messageFont();
+    message.numberOfLines = layout.messageLines;
     drawText(cr, alert.message(), layout.message, message);
     const long count = alert.numberOfButtons();
     for (long i = 0; i < count; ++i) {

@@ -23,6 +23,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "account/LoginViewController.h"
 #include "parcel/BillHistory.h"
 #include "parcel/NearbyLocationViewController.h"
 #include "parcel/OrderDetailViewController.h"
@@ -349,6 +350,16 @@ constexpr char kLongCity[] = "伊犁哈萨克自治州";
 constexpr char kLongCounty[] = "察布查尔锡伯自治县";
 constexpr double kLongLat = 43.8400, kLongLng = 81.1500;
 constexpr char kLongDuration[] = "2-3天（节假日顺延，偏远地区及乡镇另加1-2天，以派件网点为准）";
+// A refusal longer than the tallest screen holds: its alert cannot show all of it.
+constexpr char kRefusal[] =
+    "您的账号因连续多次输入错误密码已被临时锁定，请于30分钟后再试；如需立即使用，请点击“忘记密码”通过短信验证"
+    "码重置"
+    "密码。";
+std::string longRefusal() {
+    std::string message;
+    for (int i = 0; i < 12; ++i) message += kRefusal;
+    return message + "如有疑问请致电客服热线95338。";
+}
 
 // The stand-in server's demo data with long values in every text it hands out: the customer's name and
 // e-mail, the address book, the orders, the trace events, the delivery times, the sites and their
@@ -606,6 +617,18 @@ const Scene kScenes[] = {
          look();
      },
      {kLongStreet, kLongCounty}},
+    {"LoginRefusedWithALongMessage",
+     [](AppSession& app, const Look& look) {
+         ASSERT_TRUE(app.openLoginFromMeTab());
+         auto* login = dynamic_cast<LoginViewController*>(app.topStack()->topViewController());
+         ASSERT_NE(login, nullptr);
+         login->mcallback(
+             plat::Json::Value{{"code", "2001"}, {"message", longRefusal()}, {"data", ""}}.dump());
+         ASSERT_EQ(app.alertMessages(), std::vector<std::string>{longRefusal()});
+         look();
+     },
+     {kRefusal},
+     true},
     {"ComplaintWritten",
      [](AppSession& app, const Look& look) {
          logIn(app);
