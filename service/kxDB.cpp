@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -46,8 +48,20 @@ constexpr std::array<const char*, 6> kTables = {"senderaddress", "orderlist", "b
 // The copy holds the customer's addresses, telephone numbers and orders: readable by the user alone.
 constexpr fs::perms kCopyPerms = fs::perms::owner_read | fs::perms::owner_write;
 
+// Gives the file at from the name to, unless a file already has it. errno EEXIST when one has.
+bool renameUnlessTaken(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    // A file system without the exclusive rename: a new link cannot replace a file either.
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 // Copies the seed beside the target under a temporary name and renames it into place, so the target is
 // either missing or whole: an interrupted or failed copy never leaves a database that looks usable.
+// Whether the target is there now. A copy that another instance of the app put in meanwhile (it found
+// the copy missing too) is kept as it is: it may hold rows written since.
 bool copySeed(const fs::path& seed, const fs::path& target) {
     std::string temp = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
@@ -57,9 +71,11 @@ bool copySeed(const fs::path& seed, const fs::path& target) {
     // The copy takes the seed's permissions; the owner's alone are set before it gets its name.
     fs::copy_file(seed, temp, fs::copy_options::overwrite_existing, ec);
     if (!ec) fs::permissions(temp, kCopyPerms, ec);
-    if (!ec) fs::rename(temp, target, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
+    bool there = false;
+    if (!ec) there = renameUnlessTaken(temp, target) || errno == EEXIST;
+    std::error_code removed;
+    if (fs::exists(fs::symlink_status(temp, removed))) fs::remove(temp, removed);
+    return there;
 }
 
 // Opens the existing file only: SQLite must never create an empty database in place of the seed. A

@@ -685,6 +685,38 @@ TEST_F(KxDBTest, ACompanionThatCannotBeMovedKeepsTheSeedOut) {
               "not copied in beside it");
 }
 
+// Two instances starting on a folder without the copy both copy the seed in. The one that is later to
+// put its copy in place (here paused just before it, once it has moved a journal left without the copy
+// aside) never replaces the copy that the other put in meanwhile, and the rows written there stay.
+TEST_F(KxDBTest, ASeedCopiedInNeverReplacesACopyAnotherInstancePutInMeanwhile) {
+    ASSERT_TRUE(writeSeed());
+    fs::create_directories(documents_);
+    writeBytes(copy_.string() + "-journal", std::string(512, 'j'));
+    SecondProcess later([this](int in, int out) {
+        // Paused at its log line about the journal, between its look for the copy and its copy-in.
+        plat::Log::setSink([in, out](std::string_view line) {
+            if (line.find("left without") == std::string_view::npos) return;
+            SecondProcess::write(out, "p");
+            (void)SecondProcess::read(in);
+        });
+        const bool done =
+            db().execBySql("insert into billhistory (billcode, datetime) values ('later', 'l')", {});
+        SecondProcess::write(out, done ? "d" : "f");
+    });
+    ASSERT_TRUE(later.started());
+    ASSERT_EQ(later.receive(), 'p');
+    // The first instance: the copy is missing, so it copies the seed in and writes to it.
+    ASSERT_TRUE(db().execBySql("insert into billhistory (billcode, datetime) values ('first', 'f')", {}));
+    later.send('g');
+    EXPECT_EQ(later.finish(), "d");
+
+    EXPECT_EQ(db().getdata("select billcode from billhistory order by billcode"),
+              (Rows{Row{{"billcode", std::string("first")}}, Row{{"billcode", std::string("later")}}}));
+    // The copy and the journal moved aside; no copy of the seed left under a temporary name.
+    for (const std::string& name : documentsListing())
+        EXPECT_TRUE(name == "qelkm.sqlite" || name.starts_with("qelkm.sqlite.broken-")) << name;
+}
+
 // A snapshot folder of the check left by a run stopped during it holds a full copy of the customer's
 // database: the first use removes it, and leaves one that a check (of any process) is using now.
 TEST_F(KxDBTest, SnapshotFoldersLeftByAStoppedCheckAreRemovedAtFirstUse) {
