@@ -339,11 +339,11 @@ void CredentialStore::removeNamespaces(const std::function<bool(const std::strin
         found = namespacesInKeyring(cancellable, error);
         return *error == nullptr;
     });
-    if (listed == Outcome::NoService) fallBackToMemory();
+    // Without a Secret Service there is nothing to remove; the store's own calls find that out for
+    // themselves and say so where the run's log is kept.
     if (listed != Outcome::Done) return;
     for (const std::string& space : found) {
-        if (!ended(space)) continue;
-        if (clearItems(nullptr, space, true) == Outcome::NoService) return fallBackToMemory();
+        if (ended(space) && clearItems(nullptr, space, true) == Outcome::NoService) return;
     }
 }
 
