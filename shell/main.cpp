@@ -2,8 +2,10 @@
 // real alerts, and hands control to the application with the delegate class AppDelegate: in the
 // desktop window, or headless under the line-command driver with --automation.
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -117,8 +119,22 @@ std::string sessionKeyringNamespace() {
     return std::string(build_settings::kAppName) + ".automation-" + std::to_string(::getpid());
 }
 
+// Whether the namespace is a driven session's that has ended without removing its items (its process
+// was stopped: killed, or interrupted from the terminal), so that they would stay in the customer's
+// keyring for good. This session's own, before it has stored anything, was left by an earlier process
+// with the same id.
+bool endedSessionNamespace(const std::string& space) {
+    const std::string prefix = std::string(build_settings::kAppName) + ".automation-";
+    if (!space.starts_with(prefix)) return false;
+    const std::string id = space.substr(prefix.size());
+    if (id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos) return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(id));
+    return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
 int runAutomation(const LaunchOptions& options) {
     plat::CredentialStore::setKeyringNamespace(sessionKeyringNamespace());
+    plat::CredentialStore::shared().removeNamespaces(endedSessionNamespace);
     // Layout measures text the way the renderer draws it, so screenshots match the window.
     plat::TextMetrics::installAsFontMeasurer();
     // The driver launches the app itself on its "launch" command, in the screen harness; without the

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -164,6 +165,41 @@ bool itemLeft(GHashTable* attributes, GCancellable* cancellable, GError** error)
     return (unlocked != nullptr && *unlocked != nullptr) || (locked != nullptr && *locked != nullptr);
 }
 
+// The namespaces of the schema's items that the keyring holds, locked or not. Each item's attributes
+// are asked of the keyring by its path, without an item object (see itemLeft).
+std::set<std::string> namespacesInKeyring(GCancellable* cancellable, GError** error) {
+    std::unique_ptr<SecretService, ObjectFree> service(
+        secret_service_get_sync(SECRET_SERVICE_NONE, cancellable, error));
+    if (!service) return {};
+    const std::unique_ptr<GHashTable, TableFree> any(g_hash_table_new(g_str_hash, g_str_equal));
+    gchar** unlocked = nullptr;
+    gchar** locked = nullptr;
+    secret_service_search_for_dbus_paths_sync(service.get(), &schema(), any.get(), cancellable, &unlocked,
+                                              &locked, error);
+    const Paths unlockedPaths(unlocked);
+    const Paths lockedPaths(locked);
+    if (*error != nullptr) return {};
+    GDBusProxy* proxy = G_DBUS_PROXY(service.get());
+    std::set<std::string> found;
+    for (gchar** paths : {unlocked, locked}) {
+        for (gchar** path = paths; path != nullptr && *path != nullptr; ++path) {
+            GVariant* reply = g_dbus_connection_call_sync(
+                g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy), *path,
+                "org.freedesktop.DBus.Properties", "Get",
+                g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Attributes"), G_VARIANT_TYPE("(v)"),
+                G_DBUS_CALL_FLAGS_NONE, -1, cancellable, error);
+            if (reply == nullptr) return {};
+            GVariant* attributes = nullptr;
+            g_variant_get(reply, "(v)", &attributes);
+            const char* app = nullptr;
+            if (g_variant_lookup(attributes, "app", "&s", &app)) found.insert(app);
+            g_variant_unref(attributes);
+            g_variant_unref(reply);
+        }
+    }
+    return found;
+}
+
 // Removes the item of the name, or every item of the namespace when name is null; done once none is
 // left.
 Outcome clearItems(const std::string* name, const std::string& app, bool report) {
@@ -293,6 +329,22 @@ void CredentialStore::removeAll() {
     if (!storedAny_) return;
     removeAllPending_ = true;
     catchUp();
+}
+
+void CredentialStore::removeNamespaces(const std::function<bool(const std::string& space)>& ended) {
+    std::lock_guard lock(mutex_);
+    if (memoryOnly_) return;
+    std::set<std::string> found;
+    const Outcome listed = attempt("list its items", true, [&](GCancellable* cancellable, GError** error) {
+        found = namespacesInKeyring(cancellable, error);
+        return *error == nullptr;
+    });
+    // Without a Secret Service there is nothing to remove; the store's own calls find that out for
+    // themselves and say so where the run's log is kept.
+    if (listed != Outcome::Done) return;
+    for (const std::string& space : found) {
+        if (ended(space) && clearItems(nullptr, space, true) == Outcome::NoService) return;
+    }
 }
 
 void CredentialStore::settleAtExit() {

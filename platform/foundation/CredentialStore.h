@@ -8,6 +8,7 @@
 // never gives back a secret the app removed; both are done at the next call that reaches the keyring,
 // and tried once more when the app ends (settleAtExit).
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,11 @@ class CredentialStore {
     // Removes every item under this store's namespace, whatever its name (a namespace of a run's own, at
     // its end). A store that never wrote to the keyring leaves it alone.
     void removeAll();
+
+    // Removes the items of the namespaces that ended picks out among those the keyring holds (the
+    // namespace of a driven session stopped before its end, whose items nothing else would remove).
+    // What cannot be removed is logged and left.
+    void removeNamespaces(const std::function<bool(const std::string& space)>& ended);
 
     // At the app's ordered exit: the writes and removals the keyring has not taken are tried once more,
     // also when the store went on in memory because no Secret Service answered (a keyring that still

@@ -1,14 +1,20 @@
 // User defaults on a real file in a temporary config folder.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -63,6 +69,33 @@ TEST_F(UserDefaultsTest, FileIsPrivateAndReplacedWhole) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "a"), fs::directory_iterator()), 1);
+}
+
+// A run stopped while it saves (here by the signal of the file size limit in the middle of writing, as
+// SIGKILL would stop it) leaves the file as it was and nothing beside it: no part of the customer's
+// details under a name that no later run would remove.
+TEST_F(UserDefaultsTest, ARunStoppedWhileSavingLeavesTheFileAsItWasAndNothingBeside) {
+    defaults().set("customer", std::string("13800000000"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit small{1024, 1024};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::signal(SIGXFSZ, SIG_DFL);
+        defaults().set("userName", std::string(4000, 'n'));
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "wait status " << status;
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / "a")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>{"user-defaults.json"});
+    EXPECT_EQ(file(dir_ / "a"), nlohmann::json({{"customer", "13800000000"}}));
 }
 
 TEST_F(UserDefaultsTest, ReadsTheFileAgainWhenTheConfigFolderChanges) {

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,39 @@ TEST(QelkKeyring, ADrivenSessionNeverTouchesTheCustomersPassword) {
         ASSERT_EQ(left.size(), 1u) << "the session left an item of its own";
         EXPECT_EQ(left[0].at("app"), build_settings::kAppName);
     }
+}
+
+// A driven session stopped before its end (killed, or interrupted from the terminal) leaves its items,
+// with the password its script typed, in the customer's keyring: the next driven session removes them,
+// and leaves the customer's item and those of a session still running.
+TEST(QelkKeyring, ADrivenSessionRemovesTheItemsOfSessionsStoppedBeforeTheirEnd) {
+    if (testsupport::ranInPrivateKeyring()) return;
+    const pid_t stopped = ::fork();
+    if (stopped == 0) ::_exit(0);
+    ASSERT_GT(stopped, 0);
+    ASSERT_EQ(::waitpid(stopped, nullptr, 0), stopped);
+    const std::string app = build_settings::kAppName;
+    const std::string running = app + ".automation-" + std::to_string(::getppid());
+    for (const auto& [space, secret] : std::map<std::string, std::string>{
+             {app, "customer-Secret1"},
+             {app + ".automation-" + std::to_string(stopped), "scripted1"},
+             {running, "scripted2"},
+         }) {
+        plat::CredentialStore::setKeyringNamespace(space);
+        ASSERT_TRUE(plat::CredentialStore().set("password", secret));
+        ASSERT_EQ(plat::CredentialStore().get("password"), secret);
+    }
+    plat::CredentialStore::setKeyringNamespace(app);
+
+    const auto [run, replies] = qelktest::drive({R"({"cmd":"launch"})", R"({"cmd":"quit"})"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(replies.size(), 2u) << run.out;
+
+    std::set<std::string> left;
+    for (const auto& item : testsupport::KeyringControl().items(app + ".Credential"))
+        left.insert(item.at("app"));
+    EXPECT_EQ(left, (std::set<std::string>{app, running}));
+    EXPECT_EQ(plat::CredentialStore().get("password"), "customer-Secret1");
 }
 
 }  // namespace

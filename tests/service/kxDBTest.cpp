@@ -5,11 +5,13 @@
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -683,6 +685,65 @@ TEST_F(KxDBTest, ACompanionThatCannotBeMovedKeepsTheSeedOut) {
     EXPECT_EQ(logged_[1],
               "qelkm.sqlite-journal could not be moved aside (File name too long), so the seed is "
               "not copied in beside it");
+}
+
+// Two instances starting on a folder without the copy both copy the seed in. The one that is later to
+// put its copy in place (here paused just before it, once it has moved a journal left without the copy
+// aside) never replaces the copy that the other put in meanwhile, and the rows written there stay.
+TEST_F(KxDBTest, ASeedCopiedInNeverReplacesACopyAnotherInstancePutInMeanwhile) {
+    ASSERT_TRUE(writeSeed());
+    fs::create_directories(documents_);
+    writeBytes(copy_.string() + "-journal", std::string(512, 'j'));
+    SecondProcess later([this](int in, int out) {
+        // Paused at its log line about the journal, between its look for the copy and its copy-in.
+        plat::Log::setSink([in, out](std::string_view line) {
+            if (line.find("left without") == std::string_view::npos) return;
+            SecondProcess::write(out, "p");
+            (void)SecondProcess::read(in);
+        });
+        const bool done =
+            db().execBySql("insert into billhistory (billcode, datetime) values ('later', 'l')", {});
+        SecondProcess::write(out, done ? "d" : "f");
+    });
+    ASSERT_TRUE(later.started());
+    ASSERT_EQ(later.receive(), 'p');
+    // The first instance: the copy is missing, so it copies the seed in and writes to it.
+    ASSERT_TRUE(db().execBySql("insert into billhistory (billcode, datetime) values ('first', 'f')", {}));
+    later.send('g');
+    EXPECT_EQ(later.finish(), "d");
+
+    EXPECT_EQ(db().getdata("select billcode from billhistory order by billcode"),
+              (Rows{Row{{"billcode", std::string("first")}}, Row{{"billcode", std::string("later")}}}));
+    // The copy and the journal moved aside; no copy of the seed left under a temporary name.
+    for (const std::string& name : documentsListing())
+        EXPECT_TRUE(name == "qelkm.sqlite" || name.starts_with("qelkm.sqlite.broken-")) << name;
+}
+
+// A run stopped while it copies the seed in (here by the signal of the file size limit half way through
+// the copy, as SIGKILL would stop it) leaves nothing in the folder: no part of a copy under a name that
+// no later run would remove. The next run copies the seed in whole.
+TEST_F(KxDBTest, ARunStoppedWhileTheSeedIsCopiedLeavesNothingBehind) {
+    ASSERT_TRUE(writeSeed());
+    fs::create_directories(documents_);
+    const rlim_t half = fs::file_size(seed_) / 2;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit halfTheSeed{half, half};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &halfTheSeed);
+        ::signal(SIGXFSZ, SIG_DFL);
+        (void)db().getdata("select count(*) from provinces");
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "wait status " << status;
+
+    EXPECT_EQ(documentsListing(), std::vector<std::string>{});
+    EXPECT_EQ(db().getdata("select count(*) as n from provinces"), (Rows{Row{{"n", std::int64_t{2}}}}));
+    EXPECT_EQ(documentsListing(), std::vector<std::string>{"qelkm.sqlite"});
 }
 
 // A snapshot folder of the check left by a run stopped during it holds a full copy of the customer's
