@@ -112,7 +112,6 @@ struct LaidOut {
     double width = 0;          // widest shown line
     double height = 0;         // top of the first to the bottom of the last shown line
     int lines = 0;
-    std::vector<std::pair<int, int>> lineBytes;  // where each shown line starts in the text, and its length
     int glyphs = 0;
     int unknownGlyphs = 0;
     std::uint64_t lastUsed = 0;
@@ -192,7 +191,6 @@ LaidOut layOut(PangoContext* context, std::string_view text, const Font& font, d
         out.height = static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
         // Glyphs of this line's runs.
         PangoLayoutLine* current = pango_layout_iter_get_line_readonly(iter);
-        if (current) out.lineBytes.emplace_back(current->start_index, current->length);
         for (GSList* item = current ? current->runs : nullptr; item; item = item->next) {
             auto* run = static_cast<PangoGlyphItem*>(item->data);
             if (!run || !run->glyphs) continue;
@@ -331,10 +329,7 @@ DrawnText TextPainter::draw(cairo_t* cr, std::string_view text, const Rect& box,
         dy = (box.height() - laid.height) / 2;
     }
 
-    DrawnText drawn{laid.glyphs, laid.unknownGlyphs, {}, {}, {}};
-    for (const auto& [start, length] : laid.lineBytes)
-        drawn.lines.emplace_back(
-            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)));
+    DrawnText drawn{laid.glyphs, laid.unknownGlyphs, {}, {}};
     PangoRectangle caret;
     pango_layout_get_cursor_pos(laid.layout.get(), static_cast<int>(text.size()), &caret, nullptr);
     drawn.caret = Rect{box.x() + dx + static_cast<double>(caret.x) / PANGO_SCALE,

@@ -48,8 +48,6 @@ struct DrawnText {
     Rect caret;
     // What the drawing may have touched (the box, or more where the text stands out of it).
     Rect painted;
-    // The characters of each line shown, in order (a line ending in "…" holds the ones it stands for).
-    std::vector<std::string> lines;
 };
 
 class TextPainter {

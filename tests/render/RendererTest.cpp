@@ -207,12 +207,13 @@ TEST(TextPainterTest, AWrappedValueIsDrawnWithNoCharacterAdded) {
                 for (const LineBreakMode mode : {LineBreakMode::CharWrap, LineBreakMode::WordWrap}) {
                     const TextStyle style{
                         .font = font, .numberOfLines = 0, .lineBreak = mode, .centreVertically = false};
-                    const DrawnText drawn = painter.draw(cr, value, {0, 0, width, 200}, style);
+                    TextSetting setting;
+                    const DrawnText drawn = painter.draw(cr, value, {0, 0, width, 200}, style, &setting);
                     std::string joined;
-                    for (const std::string& line : drawn.lines) joined += line;
+                    for (const std::string& line : setting.lines) joined += line;
                     EXPECT_EQ(joined, value) << where;
                     EXPECT_EQ(drawn.glyphs, glyphs) << where;
-                    if (drawn.lines.size() > 1) ++broken;
+                    if (setting.lines.size() > 1) ++broken;
                 }
                 EXPECT_EQ(TextMetrics::of(value, font, width, 0).glyphs, glyphs) << where;
             }
