@@ -66,4 +66,13 @@ Font::Measurer Font::setMeasurer(Measurer m) {
     return old;
 }
 
+FittedFont largestFitting(const Font& font, double smallest, const std::function<bool(const Font&)>& fits) {
+    smallest = std::min(smallest, font.pointSize());
+    for (double size = font.pointSize();; size = std::max(smallest, size - 0.5)) {
+        const Font sized(size, font.isBold());
+        if (fits(sized)) return {sized, true};
+        if (size <= smallest) return {sized, false};
+    }
+}
+
 }  // namespace plat

@@ -39,4 +39,12 @@ class Font {
     bool bold_ = false;
 };
 
+// A size of a font that a text is fitted to: the largest from the font's own down to the smallest, half a
+// point at a time, in which the text fits; where it fits in none of them, the smallest.
+struct FittedFont {
+    Font font;
+    bool fits = false;
+};
+FittedFont largestFitting(const Font& font, double smallest, const std::function<bool(const Font&)>& fits);
+
 }  // namespace plat

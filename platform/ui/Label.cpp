@@ -43,24 +43,17 @@ Label::TextFit Label::textFit() const {
     FitKey key{text_, box, font_, numberOfLines_, lineBreakMode_, minimumFontSize_};
     if (fit_ && fit_->first == key) return fit_->second;
 
-    const double smallest = std::min(minimumFontSize_, font_.pointSize());
     TextFit fit{font_, numberOfLines_, lineBreakMode_};
-    bool whole = false;
-    // Half a point at a time, from the label's own size down to the smallest.
-    for (double size = font_.pointSize(); !whole; size = std::max(smallest, size - 0.5)) {
-        fit.font = Font(size, font_.isBold());
-        if (numberOfLines_ == 1) {
-            // One line is drawn centred on the bounds whatever their height: only its width must fit.
-            whole = fit.font.sizeOfText(text_, 0, 1).width <= box.width;
-        } else {
-            const Size all = fit.font.sizeOfText(text_, box.width, 0);
-            whole = all.height <= box.height &&
-                    (numberOfLines_ == 0 ||
-                     fit.font.sizeOfText(text_, box.width, numberOfLines_).height >= all.height);
-        }
-        if (size <= smallest) break;
-    }
-    if (!whole) {
+    const FittedFont fitted = largestFitting(font_, minimumFontSize_, [&](const Font& font) {
+        // One line is drawn centred on the bounds whatever their height: only its width must fit.
+        if (numberOfLines_ == 1) return font.sizeOfText(text_, 0, 1).width <= box.width;
+        const Size all = font.sizeOfText(text_, box.width, 0);
+        return all.height <= box.height &&
+               (numberOfLines_ == 0 ||
+                font.sizeOfText(text_, box.width, numberOfLines_).height >= all.height);
+    });
+    fit.font = fitted.font;
+    if (!fitted.fits) {
         // The smallest size, in as many lines as the box holds; the last one ends in "…".
         int lines = 1;
         const Size all = fit.font.sizeOfText(text_, box.width, 0);

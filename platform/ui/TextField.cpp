@@ -95,17 +95,14 @@ Label::TextFit TextField::textFit() const {
     const std::string shown = displayedText();
     const double width = textRect().width();
     if (editing || shown.empty() || width <= 0) return asSet;
-    FitKey key{shown, width, font_, editing};
+    FitKey key{shown, width, font_};
     if (fit_ && fit_->first == key) return fit_->second;
 
-    const double smallest = std::min(kMinimumFontSize, font_.pointSize());
+    // Past the smallest size, the end of the text gives way to "…".
     Label::TextFit fit = asSet;
-    // Half a point at a time, from the field's own size down to the smallest; past that, the end of the
-    // text gives way to "…".
-    for (double size = font_.pointSize();; size = std::max(smallest, size - 0.5)) {
-        fit.font = Font(size, font_.isBold());
-        if (fit.font.sizeOfText(shown).width <= width || size <= smallest) break;
-    }
+    fit.font = largestFitting(font_, kMinimumFontSize, [&](const Font& font) {
+                   return font.sizeOfText(shown).width <= width;
+               }).font;
     fit_.emplace(std::move(key), fit);
     return fit;
 }

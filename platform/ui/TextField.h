@@ -123,12 +123,12 @@ class TextField : public Control, private TextEditing::Steps {
     bool clearsOnBeginEditing_ = false;
     DelegateRef<TextFieldDelegate> delegate_;
     TextEditing editing_{*this, *this};
-    // The last fit and what it was made for: a field is drawn again and again with the same text.
+    // The last fit when not editing, and what it was made for: a field is drawn again and again with the
+    // same text.
     struct FitKey {
         std::string text;
         double width = 0;
         Font font;
-        bool editing = false;
         bool operator==(const FitKey&) const = default;
     };
     mutable std::optional<std::pair<FitKey, Label::TextFit>> fit_;
