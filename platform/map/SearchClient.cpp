@@ -1,7 +1,6 @@
 #include "platform/map/SearchClient.h"
 
 #include <cstdio>
-#include <string_view>
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/HttpGet.h"
@@ -30,16 +29,25 @@ std::optional<double> numberOf(const Json::Value& object, const char* key) {
 }
 
 // The service's answer in a reply: a JSON object with the status "ok" whose payload member is of its
-// kind ("address": an object, or null for nothing near; "places": an array). Anything else (an error
-// page, a refusal, a reply cut short) is no answer: the search failed.
-std::optional<Json::Value> answerIn(const std::string& reply, const char* payload) {
+// kind (ofKind). Anything else (an error page, a refusal, a reply cut short) is no answer: the search
+// failed.
+std::optional<Json::Value> answerIn(const std::string& reply, const char* payload,
+                                    bool (*ofKind)(const Json::Value& value)) {
     std::optional<Json::Value> json = Json::parse(reply);
     if (!json || textOf(*json, "status") != "ok") return std::nullopt;
     const Json::Value* value = Json::member(*json, payload);
-    const bool isAddress = std::string_view(payload) == "address";
-    if (!value || (isAddress ? !(value->is_object() || value->is_null()) : !value->is_array()))
-        return std::nullopt;
+    if (!value || !ofKind(*value)) return std::nullopt;
     return json;
+}
+
+// An address, or null for nothing near.
+std::optional<Json::Value> geocodeAnswerIn(const std::string& reply) {
+    return answerIn(reply, "address",
+                    [](const Json::Value& value) { return value.is_object() || value.is_null(); });
+}
+
+std::optional<Json::Value> placesAnswerIn(const std::string& reply) {
+    return answerIn(reply, "places", [](const Json::Value& value) { return value.is_array(); });
 }
 
 std::optional<ReGeocode> addressIn(const Json::Value& answer) {
@@ -106,7 +114,7 @@ void SearchClient::fetch(Order& order, std::string url,
 void SearchClient::reverseGeocode(const ReGeocodeRequest& request) {
     fetch(geocodes_, query("/regeocode", request.location, request.radius, request.requireExtension),
           [request](const std::optional<std::string>& reply) -> Reading {
-              const std::optional<Json::Value> answer = reply ? answerIn(*reply, "address") : std::nullopt;
+              const std::optional<Json::Value> answer = reply ? geocodeAnswerIn(*reply) : std::nullopt;
               std::optional<ReGeocode> address = answer ? addressIn(*answer) : std::nullopt;
               return {[request, address](SearchClient& client, SearchClientDelegate& delegate) {
                           delegate.onReGeocodeSearchDone(client, request, address);
@@ -119,7 +127,7 @@ void SearchClient::placeAround(const PlaceAroundRequest& request) {
     std::string url = query("/search", request.location, request.radius, request.requireExtension);
     if (!request.keywords.empty()) url += "&keyword=" + Digest::percentEscapeUnreserved(request.keywords);
     fetch(placeSearches_, std::move(url), [request](const std::optional<std::string>& reply) -> Reading {
-        const std::optional<Json::Value> answer = reply ? answerIn(*reply, "places") : std::nullopt;
+        const std::optional<Json::Value> answer = reply ? placesAnswerIn(*reply) : std::nullopt;
         std::vector<Place> places = answer ? placesIn(*answer) : std::vector<Place>();
         return {[request, places = std::move(places)](SearchClient& client, SearchClientDelegate& delegate) {
                     delegate.onPlaceSearchDone(client, request, places);
@@ -129,12 +137,12 @@ void SearchClient::placeAround(const PlaceAroundRequest& request) {
 }
 
 std::optional<ReGeocode> SearchClient::readReGeocode(const std::string& reply) {
-    const std::optional<Json::Value> answer = answerIn(reply, "address");
+    const std::optional<Json::Value> answer = geocodeAnswerIn(reply);
     return answer ? addressIn(*answer) : std::nullopt;
 }
 
 std::vector<Place> SearchClient::readPlaces(const std::string& reply) {
-    const std::optional<Json::Value> answer = answerIn(reply, "places");
+    const std::optional<Json::Value> answer = placesAnswerIn(reply);
     return answer ? placesIn(*answer) : std::vector<Place>();
 }
 
