@@ -115,16 +115,16 @@ void addAppCommands(plat::AutomationDriver& driver) {
 
 // A driven session keeps its keyring items under a namespace of its own, as the test programs do: it
 // never reads, replaces or removes the customer's password, kept under the app's own name.
-std::string sessionKeyringNamespace() {
-    return std::string(build_settings::kAppName) + ".automation-" + std::to_string(::getpid());
-}
+std::string sessionNamespacePrefix() { return std::string(build_settings::kAppName) + ".automation-"; }
+
+std::string sessionKeyringNamespace() { return sessionNamespacePrefix() + std::to_string(::getpid()); }
 
 // Whether the namespace is a driven session's that has ended without removing its items (its process
 // was stopped: killed, or interrupted from the terminal), so that they would stay in the customer's
 // keyring for good. This session's own, before it has stored anything, was left by an earlier process
 // with the same id.
 bool endedSessionNamespace(const std::string& space) {
-    const std::string prefix = std::string(build_settings::kAppName) + ".automation-";
+    const std::string prefix = sessionNamespacePrefix();
     if (!space.starts_with(prefix)) return false;
     const std::string id = space.substr(prefix.size());
     if (id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos) return false;
