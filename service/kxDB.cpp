@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <stdio.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/UnnamedFile.h"
 #include "platform/foundation/Utf8.h"
 
 namespace fs = std::filesystem;
@@ -49,8 +48,8 @@ constexpr std::array<const char*, 6> kTables = {"senderaddress", "orderlist", "b
 // The copy holds the customer's addresses, telephone numbers and orders: readable by the user alone.
 constexpr fs::perms kCopyPerms = fs::perms::owner_read | fs::perms::owner_write;
 
-// Writes every byte of the file at from into fd.
-bool copyBytes(const fs::path& from, int fd) {
+// Writes every byte of the file at from into the file.
+bool copyBytes(const fs::path& from, plat::UnnamedFile& file) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     std::array<char, 65536> buffer{};
@@ -60,53 +59,22 @@ bool copyBytes(const fs::path& from, int fd) {
             ok = errno == EINTR;
             continue;
         }
-        for (ssize_t at = 0; ok && at < n;) {
-            const ssize_t written = ::write(fd, buffer.data() + at, static_cast<std::size_t>(n - at));
-            if (written > 0) at += written;
-            ok = written > 0 || (written < 0 && errno == EINTR);
-        }
+        ok = file.write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     }
     ::close(in);
     return ok;
 }
 
 // Copies the seed in where the target is missing, so the target is either missing or whole: the copy is
-// written to a file without a name in the target's folder, for the owner alone, and is given the
-// target's name only when complete. A run stopped or failing on the way leaves nothing behind. Whether
-// the target is there now. A copy that another instance of the app put in meanwhile (it found the copy
-// missing too) is kept as it is: it may hold rows written since.
+// written without a name in the target's folder, for the owner alone, and is given the target's name only
+// when complete. A run stopped or failing on the way leaves nothing behind. Whether the target is there
+// now. A copy that another instance of the app put in meanwhile (it found the copy missing too) is kept
+// as it is: it may hold rows written since.
 bool copySeed(const fs::path& seed, const fs::path& target) {
-    const int fd =
-        ::open(target.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(0600));
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR) return false;
-    if (fd >= 0) {
-        if (!copyBytes(seed, fd) || ::fchmod(fd, 0600) != 0) {
-            ::close(fd);
-            return false;
-        }
-        // A link, unlike a rename, never replaces a file that has the name.
-        const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-        const bool linked =
-            ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
-        const bool taken = !linked && errno == EEXIST;
-        ::close(fd);
-        // Without /proc the unnamed file cannot be named: the named way below.
-        if (linked || taken) return true;
-    }
-    // A file system without unnamed files: a named one, which a run stopped meanwhile leaves behind.
-    std::string temp = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
-    const int named = ::mkstemp(temp.data());
-    if (named < 0) return false;
-    bool there = copyBytes(seed, named) && ::fchmod(named, 0600) == 0;
-    there = ::close(named) == 0 && there;
-    if (there && ::link(temp.c_str(), target.c_str()) != 0) {
-        // One without links: the exclusive rename, which does not replace a file either.
-        there = errno == EEXIST ||
-                ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ||
-                errno == EEXIST;
-    }
-    ::unlink(temp.c_str());
-    return there;
+    plat::UnnamedFile copy(target);
+    if (!copy.isOpen() || !copyBytes(seed, copy)) return false;
+    // A link, unlike a rename, never replaces a file that has the name.
+    return copy.linkAs(target) || errno == EEXIST;
 }
 
 // Opens the existing file only: SQLite must never create an empty database in place of the seed. A
